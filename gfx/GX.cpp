@@ -1,0 +1,86 @@
+#include "gfx/GX.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+namespace port {
+namespace {
+
+constexpr std::size_t kPixels = static_cast<std::size_t>(kDisplayWidth) * kDisplayHeight;
+
+struct Display {
+    std::mutex drawLock;  // held between GXBeginDraw and GXEndDraw
+    std::mutex frameLock; // guards the completed frame
+    std::vector<std::uint16_t> frameBuffer = std::vector<std::uint16_t>(kPixels, 0);
+    std::vector<std::uint16_t> completed = std::vector<std::uint16_t>(kPixels, 0);
+    std::atomic<std::uint64_t> completedCount{0};
+    std::atomic<bool> open{false};
+    std::atomic<bool> drawing{false};
+    std::atomic<FrameListener*> listener{nullptr};
+};
+
+Display& TheDisplay() {
+    static Display display;
+    return display;
+}
+
+} // namespace
+
+GXDisplayProperties GXGetDisplayProperties() {
+    return GXDisplayProperties{kDisplayWidth, kDisplayHeight, 2, 2 * kDisplayWidth, 16,
+                               kGXFormat565};
+}
+
+int GXOpenDisplay(HWND, unsigned int) {
+    TheDisplay().open.store(true);
+    return 1;
+}
+
+void* GXBeginDraw() {
+    Display& display = TheDisplay();
+    if (!display.open.load()) {
+        return nullptr;
+    }
+    display.drawLock.lock();
+    display.drawing.store(true);
+    return display.frameBuffer.data();
+}
+
+int GXEndDraw() {
+    Display& display = TheDisplay();
+    if (!display.drawing.exchange(false)) {
+        return 0;
+    }
+    {
+        std::lock_guard<std::mutex> guard(display.frameLock);
+        std::copy(display.frameBuffer.begin(), display.frameBuffer.end(),
+                  display.completed.begin());
+        display.completedCount.fetch_add(1);
+    }
+    display.drawLock.unlock();
+    if (FrameListener* listener = display.listener.load()) {
+        listener->FrameCompleted();
+    }
+    return 1;
+}
+
+int GXCloseDisplay() {
+    TheDisplay().open.store(false);
+    return 1;
+}
+
+void SetFrameListener(FrameListener* listener) { TheDisplay().listener.store(listener); }
+
+std::uint64_t CompletedFrameCount() { return TheDisplay().completedCount.load(); }
+
+std::uint64_t CopyNewestFrame(std::vector<std::uint16_t>& out) {
+    Display& display = TheDisplay();
+    std::lock_guard<std::mutex> guard(display.frameLock);
+    out.assign(display.completed.begin(), display.completed.end());
+    return display.completedCount.load();
+}
+
+bool DisplayIsOpen() { return TheDisplay().open.load(); }
+
+} // namespace port

@@ -1,0 +1,49 @@
+#pragma once
+// The display library the game was written against, answered for the handheld's 240 x 320
+// RGB565 screen. The frame buffer belongs to this layer; whoever shows frames (a window, or a
+// test) takes the newest completed one from here.
+#include "platform/System.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace port {
+
+struct GXDisplayProperties {
+    std::uint32_t cxWidth;
+    std::uint32_t cyHeight;
+    std::int32_t cbxPitch;
+    std::int32_t cbyPitch;
+    std::int32_t cBPP;
+    std::uint32_t ffFormat;
+};
+
+constexpr unsigned int GX_FULLSCREEN = 1;
+constexpr std::uint32_t kGXFormat565 = 0x0080;
+constexpr int kDisplayWidth = 240;
+constexpr int kDisplayHeight = 320;
+
+// Constant answers, so it is safe during static initialisation, before anything is opened.
+GXDisplayProperties GXGetDisplayProperties();
+int GXOpenDisplay(HWND window, unsigned int flags);
+// The frame buffer, locked until GXEndDraw; nullptr while the display is not open.
+void* GXBeginDraw();
+int GXEndDraw();
+int GXCloseDisplay();
+
+// Told of every completed frame (on the thread that completed it).
+class FrameListener {
+  public:
+    virtual ~FrameListener() = default;
+    virtual void FrameCompleted() = 0;
+};
+void SetFrameListener(FrameListener* listener);
+
+// Number of frames completed since the process started.
+std::uint64_t CompletedFrameCount();
+// Copies the newest completed frame (kDisplayWidth x kDisplayHeight RGB565) and returns its
+// number, or 0 when no frame was completed yet.
+std::uint64_t CopyNewestFrame(std::vector<std::uint16_t>& out);
+bool DisplayIsOpen();
+
+} // namespace port

@@ -1,0 +1,124 @@
+#include "gfx/STGapiBuffer.h"
+
+#include "platform/LogMessage.h"
+
+#include <new>
+
+CSTGapiBuffer gBackSurface;
+
+CSTGapiBuffer::CSTGapiBuffer() {
+    properties = port::GXGetDisplayProperties();
+    xStep = properties.cbxPitch >> 1;
+    yStep = properties.cbyPitch >> 1;
+}
+
+void BindBackSurface(std::uint16_t* backBuffer) { gBackSurface.SetBuffer(backBuffer); }
+
+int CSTGapiBuffer::BlitClipped(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                               const NativeBitmap* image, std::int32_t srcX, std::int32_t srcY,
+                               std::uint32_t key) {
+    if (pixels == nullptr || image == nullptr || image->pixels == nullptr) {
+        return 0;
+    }
+    if (w <= 0 || h <= 0 || srcX < 0 || srcY < 0) {
+        return 0;
+    }
+    // 64-bit sums: a huge w must not wrap round into a "fitting" rectangle.
+    if (static_cast<std::int64_t>(srcX) + w > image->width ||
+        static_cast<std::int64_t>(srcY) + h > image->height) {
+        return 0;
+    }
+    // The display's sizes are unsigned; every comparison here is signed, so x = -10 clips.
+    const std::int32_t screenWidth = static_cast<std::int32_t>(properties.cxWidth);
+    const std::int32_t screenHeight = static_cast<std::int32_t>(properties.cyHeight);
+    if (x > screenWidth || y > screenHeight) {
+        return 1;
+    }
+    if (x < 0) {
+        w += x;
+        srcX -= x;
+        x = 0;
+    }
+    if (y < 0) {
+        h += y;
+        srcY -= y;
+        y = 0;
+    }
+    if (w > screenWidth - x) {
+        w = screenWidth - x;
+    }
+    if (h > screenHeight - y) {
+        h = screenHeight - y;
+    }
+    if (properties.cBPP != 16) {
+        return 0;
+    }
+    // Nothing left to draw: stop before a pointer is formed outside the image.
+    if (w <= 0 || h <= 0) {
+        return 1;
+    }
+    std::uint16_t* destRow = pixels + static_cast<std::ptrdiff_t>(x) * xStep +
+                             static_cast<std::ptrdiff_t>(y) * yStep;
+    const std::uint16_t* srcRow =
+        image->pixels + srcX + static_cast<std::ptrdiff_t>(srcY) * image->width;
+    if (key == kNoKey) {
+        for (std::int32_t row = 0; row < h; ++row) {
+            std::uint16_t* dest = destRow;
+            for (std::int32_t column = 0; column < w; ++column) {
+                *dest = srcRow[column];
+                dest += xStep;
+            }
+            destRow += yStep;
+            srcRow += image->width;
+        }
+    } else {
+        for (std::int32_t row = 0; row < h; ++row) {
+            std::uint16_t* dest = destRow;
+            for (std::int32_t column = 0; column < w; ++column) {
+                const std::uint16_t pixel = srcRow[column];
+                if (pixel != key) {
+                    *dest = pixel;
+                }
+                dest += xStep;
+            }
+            destRow += yStep;
+            srcRow += image->width;
+        }
+    }
+    return 1;
+}
+
+NativeBitmap* CSTGapiBuffer::CreateNativeBitmap(const port::DecodedPicture* picture) {
+    if (picture == nullptr) {
+        LogMessage("CSTGapiBuffer::CreateNativeBitmap() failed, invalid HBITMAP");
+        return nullptr;
+    }
+    NativeBitmap* bitmap = new (std::nothrow) NativeBitmap;
+    if (bitmap == nullptr) {
+        LogMessage("CSTGapiBuffer::CreateNativeBitmap() failed, unable to create NativeBitmap");
+        return nullptr;
+    }
+    bitmap->pixels = nullptr;
+    bitmap->width = picture->width;
+    bitmap->height = picture->height;
+    bitmap->pixels = ConvertRows(picture->width, picture->height, picture->rgb.data());
+    return bitmap;
+}
+
+std::uint16_t* CSTGapiBuffer::ConvertRows(std::int32_t width, std::int32_t height,
+                                          const std::uint8_t* rgb) {
+    if (rgb == nullptr || width < 1 || height < 1 || properties.cBPP != 16) {
+        return nullptr;
+    }
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    std::uint16_t* out = new (std::nothrow) std::uint16_t[count];
+    if (out == nullptr) {
+        return nullptr;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t colour = static_cast<std::uint32_t>(rgb[i * 3 + 2]) << 16 |
+                                     static_cast<std::uint32_t>(rgb[i * 3 + 1]) << 8 | rgb[i * 3];
+        out[i] = ToNativeColor(colour);
+    }
+    return out;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The handheld's window manager and kernel services the game calls, answered by a back end:
+// the headless one (tests, replays, benchmarks; the default) or the SDL2 one (the real game).
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace port {
+
+struct Window; // opaque to the game
+using HWND = Window*;
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;
+using WNDPROC = LRESULT (*)(HWND, unsigned int, WPARAM, LPARAM);
+
+enum : unsigned int {
+    WM_DESTROY = 0x0002,
+    WM_PAINT = 0x000F,
+    WM_QUIT = 0x0012,
+    WM_KEYDOWN = 0x0100,
+    WM_MOUSEMOVE = 0x0200,
+    WM_LBUTTONDOWN = 0x0201,
+    WM_LBUTTONUP = 0x0202,
+};
+
+enum : int { SM_CXSCREEN = 0, SM_CYSCREEN = 1 };
+enum : int { SW_HIDE = 0, SW_SHOWNORMAL = 1 };
+enum : unsigned int { PM_NOREMOVE = 0, PM_REMOVE = 1 };
+
+struct MSG {
+    HWND hwnd = nullptr;
+    unsigned int message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+};
+
+// A stylus position as the window procedure receives it: x in the low 16 bits, y in the high.
+constexpr LPARAM MakePointParam(int x, int y) {
+    return static_cast<LPARAM>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) |
+                               static_cast<std::uint32_t>(x & 0xFFFF));
+}
+
+class System {
+  public:
+    virtual ~System() = default;
+
+    virtual HWND CreateWindow(const std::string& title, int width, int height, WNDPROC proc) = 0;
+    virtual void DestroyWindow(HWND window) = 0;
+    // Takes the next message without waiting; false when none is queued.
+    virtual bool PeekMessage(MSG& message) = 0;
+    virtual void PostQuitMessage(int exitCode) = 0;
+    virtual void ShowWindow(HWND window, int command) = 0;
+    // Paints at once, through the window procedure, when the window needs a paint.
+    virtual void UpdateWindow(HWND window) = 0;
+    virtual void SetWindowPos(HWND window, int x, int y, int width, int height) = 0;
+    virtual void SetForegroundWindow(HWND window) = 0;
+    virtual void SetFocus(HWND window) = 0;
+    virtual int GetSystemMetrics(int index) = 0;
+    virtual int GetVersionMajor() = 0;
+    virtual void Sleep(unsigned int milliseconds) = 0;
+    virtual std::int64_t QueryPerformanceCounter() = 0;
+    virtual std::int64_t QueryPerformanceFrequency() = 0;
+    // The folder that stands for the handheld's file-system root (the score file lives there).
+    virtual std::string DataRoot() = 0;
+};
+
+// The back end in use; the headless one until another is installed.
+System& CurrentSystem();
+void InstallSystem(std::unique_ptr<System> system);
+
+// The calls under the names the game uses.
+bool PeekMessageW(MSG* message, HWND window, unsigned int filterMin, unsigned int filterMax,
+                  unsigned int removeFlag);
+bool TranslateMessage(const MSG* message);
+LRESULT DispatchMessageW(const MSG* message);
+LRESULT DefWindowProcW(HWND window, unsigned int message, WPARAM wParam, LPARAM lParam);
+LRESULT SendMessageW(HWND window, unsigned int message, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int exitCode);
+void ShowWindow(HWND window, int command);
+void UpdateWindow(HWND window);
+void SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height,
+                  unsigned int flags);
+void SetForegroundWindow(HWND window);
+void SetFocus(HWND window);
+int GetSystemMetrics(int index);
+int GetVersionMajor();
+void Sleep(unsigned int milliseconds);
+bool QueryPerformanceCounter(std::int64_t* value);
+bool QueryPerformanceFrequency(std::int64_t* value);
+
+} // namespace port

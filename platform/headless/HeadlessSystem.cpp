@@ -1,0 +1,122 @@
+#include "platform/headless/HeadlessSystem.h"
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace port {
+
+HeadlessSystem::HeadlessSystem() : mainThread_(std::this_thread::get_id()) {}
+HeadlessSystem::~HeadlessSystem() = default;
+
+HWND HeadlessSystem::CreateWindow(const std::string& title, int width, int height, WNDPROC proc) {
+    auto window = std::make_unique<Window>();
+    window->title = title;
+    window->proc = proc;
+    window->width = width;
+    window->height = height;
+    window->visible = true;
+    lastWindow_ = window.get();
+    windows_.push_back(std::move(window));
+    return lastWindow_;
+}
+
+void HeadlessSystem::DestroyWindow(HWND window) {
+    if (window == nullptr || window->destroyed) {
+        return;
+    }
+    window->destroyed = true;
+    window->visible = false;
+    SendMessageW(window, WM_DESTROY, 0, 0);
+}
+
+bool HeadlessSystem::PeekMessage(MSG& message) {
+    std::lock_guard<std::mutex> guard(queueLock_);
+    if (queue_.empty()) {
+        return false;
+    }
+    message = queue_.front();
+    queue_.pop_front();
+    return true;
+}
+
+void HeadlessSystem::PostQuitMessage(int exitCode) {
+    ++quitPosts_;
+    std::lock_guard<std::mutex> guard(queueLock_);
+    queue_.push_back(MSG{nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0});
+}
+
+void HeadlessSystem::PostMessage(unsigned int message, WPARAM wParam, LPARAM lParam) {
+    std::lock_guard<std::mutex> guard(queueLock_);
+    queue_.push_back(MSG{lastWindow_, message, wParam, lParam});
+}
+
+std::size_t HeadlessSystem::PendingMessages() {
+    std::lock_guard<std::mutex> guard(queueLock_);
+    return queue_.size();
+}
+
+void HeadlessSystem::ShowWindow(HWND window, int command) {
+    if (window != nullptr) {
+        window->visible = command != SW_HIDE;
+    }
+}
+
+void HeadlessSystem::UpdateWindow(HWND window) {
+    if (window != nullptr && !window->destroyed && window->needsPaint) {
+        SendMessageW(window, WM_PAINT, 0, 0);
+    }
+}
+
+void HeadlessSystem::SetWindowPos(HWND window, int x, int y, int width, int height) {
+    if (window == nullptr) {
+        return;
+    }
+    window->x = x;
+    window->y = y;
+    // A height of zero or less is an empty window.
+    window->width = width > 0 ? width : 0;
+    window->height = height > 0 ? height : 0;
+    window->needsPaint = true;
+}
+
+void HeadlessSystem::SetForegroundWindow(HWND) { ++foregroundCalls_; }
+void HeadlessSystem::SetFocus(HWND) { ++focusCalls_; }
+
+int HeadlessSystem::GetSystemMetrics(int index) {
+    if (index == SM_CXSCREEN) {
+        return screenWidth_;
+    }
+    if (index == SM_CYSCREEN) {
+        return screenHeight_;
+    }
+    return 0;
+}
+
+void HeadlessSystem::SetScreenSize(int width, int height) {
+    screenWidth_ = width;
+    screenHeight_ = height;
+}
+
+int HeadlessSystem::GetVersionMajor() { return versionMajor_; }
+
+void HeadlessSystem::Sleep(unsigned int milliseconds) {
+    if (sleepAdvancesClock_ && std::this_thread::get_id() == mainThread_) {
+        counter_.fetch_add(static_cast<std::int64_t>(milliseconds) * (kFrequency / 1000));
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void HeadlessSystem::AdvanceSeconds(double seconds) {
+    counter_.fetch_add(static_cast<std::int64_t>(std::llround(seconds * kFrequency)));
+}
+
+std::int64_t HeadlessSystem::QueryPerformanceCounter() { return counter_.load(); }
+std::int64_t HeadlessSystem::QueryPerformanceFrequency() { return kFrequency; }
+
+std::string HeadlessSystem::DataRoot() { return dataRoot_; }
+
+HeadlessSystem* Headless() { return dynamic_cast<HeadlessSystem*>(&CurrentSystem()); }
+
+} // namespace port

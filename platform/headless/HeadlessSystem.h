@@ -1,0 +1,76 @@
+#pragma once
+// The back end without a display: messages come from the test or script, the clock is simulated
+// (sleeping advances it instead of waiting), and every window call is recorded.
+#include "platform/System.h"
+#include "platform/Window.h"
+
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace port {
+
+class HeadlessSystem : public System {
+  public:
+    static constexpr std::int64_t kFrequency = 1'000'000; // microseconds
+
+    HeadlessSystem();
+    ~HeadlessSystem() override;
+
+    HWND CreateWindow(const std::string& title, int width, int height, WNDPROC proc) override;
+    void DestroyWindow(HWND window) override;
+    bool PeekMessage(MSG& message) override;
+    void PostQuitMessage(int exitCode) override;
+    void ShowWindow(HWND window, int command) override;
+    void UpdateWindow(HWND window) override;
+    void SetWindowPos(HWND window, int x, int y, int width, int height) override;
+    void SetForegroundWindow(HWND window) override;
+    void SetFocus(HWND window) override;
+    int GetSystemMetrics(int index) override;
+    int GetVersionMajor() override;
+    void Sleep(unsigned int milliseconds) override;
+    std::int64_t QueryPerformanceCounter() override;
+    std::int64_t QueryPerformanceFrequency() override;
+    std::string DataRoot() override;
+
+    // Script and test controls.
+    void PostMessage(unsigned int message, WPARAM wParam = 0, LPARAM lParam = 0);
+    void SetCounter(std::int64_t value) { counter_.store(value); }
+    void AdvanceSeconds(double seconds);
+    // Sleeps on the main thread advance the simulated clock; other threads really sleep.
+    void SetSleepAdvancesClock(bool advances) { sleepAdvancesClock_ = advances; }
+    void SetScreenSize(int width, int height);
+    void SetVersionMajor(int major) { versionMajor_ = major; }
+    void SetDataRoot(std::string folder) { dataRoot_ = std::move(folder); }
+
+    HWND LastWindow() const { return lastWindow_; }
+    int ForegroundCalls() const { return foregroundCalls_; }
+    int FocusCalls() const { return focusCalls_; }
+    int QuitPosts() const { return quitPosts_; }
+    std::size_t PendingMessages();
+
+  private:
+    std::mutex queueLock_;
+    std::deque<MSG> queue_;
+    std::vector<std::unique_ptr<Window>> windows_;
+    HWND lastWindow_ = nullptr;
+    std::atomic<std::int64_t> counter_{0};
+    bool sleepAdvancesClock_ = true;
+    int screenWidth_ = 240;
+    int screenHeight_ = 320;
+    int versionMajor_ = 6;
+    std::string dataRoot_;
+    int foregroundCalls_ = 0;
+    int focusCalls_ = 0;
+    int quitPosts_ = 0;
+    std::thread::id mainThread_;
+};
+
+// The installed back end as the headless one, or nullptr when another is installed.
+HeadlessSystem* Headless();
+
+} // namespace port

@@ -1,0 +1,6 @@
+#include "game/Game.h"
+
+// NOT BUILT YET: placeholder bodies so the tree links while this file is written.
+void CGame::DrawResultScreen() {}
+void CGame::DrawGameOverScreen() {}
+void CGame::DrawHighScoreScreen() {}

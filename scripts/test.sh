@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: the plain build (warnings are errors), then the same
+# suite under AddressSanitizer with UndefinedBehaviorSanitizer, then under ThreadSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh --test
+jobs=$(nproc)
+
+run_suite() {
+    local name=$1
+    shift
+    echo "== ${name}"
+    cmake -S . -B "build/${name}" -DTATTOO_WERROR=ON "$@" >/dev/null
+    cmake --build "build/${name}" -j"${jobs}"
+    (cd "build/${name}" && ctest --output-on-failure -j"${jobs}" --timeout 600)
+}
+
+run_suite test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite asan -DCMAKE_BUILD_TYPE=Debug -DTATTOO_SANITIZE=address -DTATTOO_BUILD_BENCH=OFF
+run_suite tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTATTOO_SANITIZE=thread -DTATTOO_BUILD_BENCH=OFF
+echo "== all suites passed"

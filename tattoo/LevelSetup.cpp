@@ -1,0 +1,5 @@
+#include "game/Game.h"
+
+// NOT BUILT YET: placeholder bodies so the tree links while this file is written.
+void CGame::StartLevel() {}
+void CGame::PrepareStencil() {}

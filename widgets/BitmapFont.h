@@ -1,0 +1,27 @@
+#pragma once
+#include "gfx/Bitmap.h"
+
+#include <cstdint>
+#include <string>
+
+// A proportional font cut from a vertical strip of 58 glyph cells, '!' to 'Z'.
+class CBitmapFont {
+  public:
+    static constexpr int kSlots = 64;
+    static constexpr int kCells = 58;
+
+    CBitmapFont();
+    ~CBitmapFont();
+    CBitmapFont(const CBitmapFont&) = delete;
+    CBitmapFont& operator=(const CBitmapFont&) = delete;
+
+    int Load(int id);
+    // Width in pixels of the text's first line.
+    int TextWidth(const std::string& text) const;
+    // Scatter 0.0 draws in place, toward 1.0 throws the glyphs apart, 1.0 and above draws nothing.
+    void DrawText(const std::string& text, std::int32_t x, std::int32_t y, double scatter) const;
+
+    CGDIBitmap glyphs[kSlots];
+    std::int32_t glyphWidths[kSlots] = {};
+    std::int32_t glyphHeight = 0;
+};

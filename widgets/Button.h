@@ -1,0 +1,44 @@
+#pragma once
+#include "gfx/Bitmap.h"
+
+#include <cstdint>
+#include <string>
+
+// Told of clicks, by the clicked button's name.
+class CButtonListener {
+  public:
+    virtual void OnButtonClicked(const std::string& name) = 0;
+
+  protected:
+    ~CButtonListener() = default;
+};
+
+// An image button with a normal and a pressed look that slides in from, and out to, the nearer
+// side of the screen.
+class CButton {
+  public:
+    CButton();
+    ~CButton();
+    CButton(const CButton&) = delete;
+    CButton& operator=(const CButton&) = delete;
+
+    void SetImages(int normalId, int pressedId);
+    void Draw();
+    void Animate(double frameDelta);
+    bool HitTest(int px, int py) const;
+    void Release(int px, int py);
+    // Drawn and hit-tested unless hidden and fully slid out.
+    bool IsLive() const { return !(hidden && hideAmount >= 1.0); }
+
+    CButtonListener* owner = nullptr;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t hitWidth = 50;
+    std::int32_t hitHeight = 50;
+    bool pressed = false;
+    CGDIBitmap normalImage;
+    CGDIBitmap pressedImage;
+    std::string name;
+    bool hidden = true;
+    double hideAmount = 1.0;
+};
