@@ -2,6 +2,7 @@
 
 #include "platform/LogMessage.h"
 
+#include <cstring>
 #include <new>
 
 CSTGapiBuffer gBackSurface;
@@ -61,7 +62,24 @@ int CSTGapiBuffer::BlitClipped(std::int32_t x, std::int32_t y, std::int32_t w, s
                              static_cast<std::ptrdiff_t>(y) * yStep;
     const std::uint16_t* srcRow =
         image->pixels + srcX + static_cast<std::ptrdiff_t>(srcY) * image->width;
-    if (key == kNoKey) {
+    if (xStep == 1 && yStep > 0) {
+        // The game's display: rows are dense, so each row is one straight copy (or a select the
+        // compiler can vectorise). Same pixels as the stepped loops below.
+        for (std::int32_t row = 0; row < h; ++row) {
+            // No key, or one no 16-bit pixel can equal: everything is copied.
+            if (key == kNoKey || key > 0xFFFF) {
+                std::memcpy(destRow, srcRow, static_cast<std::size_t>(w) * sizeof(std::uint16_t));
+            } else {
+                const auto keyPixel = static_cast<std::uint16_t>(key);
+                for (std::int32_t column = 0; column < w; ++column) {
+                    const std::uint16_t pixel = srcRow[column];
+                    destRow[column] = pixel != keyPixel ? pixel : destRow[column];
+                }
+            }
+            destRow += yStep;
+            srcRow += image->width;
+        }
+    } else if (key == kNoKey) {
         for (std::int32_t row = 0; row < h; ++row) {
             std::uint16_t* dest = destRow;
             for (std::int32_t column = 0; column < w; ++column) {

@@ -1,0 +1,46 @@
+#include "app/FrameTimer.h"
+#include "platform/headless/HeadlessSystem.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FrameTimerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto headless = std::make_unique<port::HeadlessSystem>();
+        system = headless.get();
+        port::InstallSystem(std::move(headless));
+    }
+    port::HeadlessSystem* system = nullptr;
+};
+
+TEST_F(FrameTimerTest, ElapsedIsExactOnTheSimulatedCounter) {
+    CFrameTimer timer;
+    EXPECT_EQ(timer.frequency, 1'000'000);
+    EXPECT_EQ(timer.mark, 0);
+    system->SetCounter(5'000'000);
+    timer.Mark();
+    EXPECT_EQ(timer.mark, 5'000'000);
+    system->SetCounter(5'016'000);
+    EXPECT_DOUBLE_EQ(timer.Elapsed(), 0.016);
+    system->SetCounter(5'020'000);
+    EXPECT_DOUBLE_EQ(timer.Elapsed(), 0.020); // grows without a Mark
+    timer.Mark();
+    EXPECT_EQ(timer.Elapsed(), 0.0);
+}
+
+TEST_F(FrameTimerTest, MeasuresFromZeroUntilTheFirstMark) {
+    system->SetCounter(2'500'000);
+    CFrameTimer timer;
+    EXPECT_DOUBLE_EQ(timer.Elapsed(), 2.5);
+}
+
+TEST_F(FrameTimerTest, MainThreadSleepAdvancesTheSimulatedClock) {
+    CFrameTimer timer;
+    timer.Mark();
+    port::Sleep(10);
+    EXPECT_DOUBLE_EQ(timer.Elapsed(), 0.010);
+}
+
+} // namespace
