@@ -28,7 +28,7 @@ enum GameState : std::int32_t {
 extern std::int32_t sineTable[1024];
 extern std::int32_t cosineTable[1024];
 
-class CGame : public CButtonListener {
+class CGame final : public CButtonListener {
   public:
     CGame();
     ~CGame();
