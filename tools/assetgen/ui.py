@@ -231,7 +231,11 @@ def menu_button(label, pressed):
     d = 1 if pressed else 0
     fill = (lambda t: mix((255, 250, 170), (255, 210, 80), t)) if pressed \
         else (lambda t: mix((255, 252, 236), (250, 220, 170), t))
-    outlined_text(img, label, font("DejaVuSans-Bold.ttf", 23),
+    # the label must stay clear of the stars at both ends
+    size = 23
+    while font("DejaVuSans-Bold.ttf", size).getlength(label) > 98:
+        size -= 1
+    outlined_text(img, label, font("DejaVuSans-Bold.ttf", size),
                   (75 + d, 24 + d), fill, (60, 10, 12), 2,
                   shadow=(1, 2, (70, 12, 16)))
     return snap_key(img)

@@ -1,0 +1,353 @@
+"""Sounds: synthesised in plain Python, voices spoken by espeak-ng, all
+encoded with oggenc under a fixed stream serial so the bytes repeat."""
+
+import math
+import os
+import random
+import struct
+import subprocess
+import tempfile
+import wave
+
+from common import AssetError
+
+RATE = 22050
+
+VOICES = {
+    142: "I'd like this kind of tattoo.",
+    143: "Can you do this one for me?",
+    144: "I want this design, please.",
+    135: "Hey, that's not the design!",
+    136: "Watch where you put that needle!",
+    145: "This looks terrible.",
+    139: "Hmm, it's okay so far.",
+    137: "Wow, that looks great!",
+    203: "Ouch!",
+}
+
+
+# --- files ------------------------------------------------------------------
+
+def write_wav(path, samples, rate=RATE):
+    peak = max(1e-9, max(abs(s) for s in samples))
+    if peak > 1.0:
+        raise AssetError(f"{path}: clips (peak {peak:.2f})")
+    data = b"".join(struct.pack("<h", int(round(s * 32767))) for s in samples)
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(data)
+
+
+def read_wav(path):
+    with wave.open(path, "rb") as w:
+        if w.getsampwidth() != 2:
+            raise AssetError(f"{path}: not 16-bit")
+        ch, rate, n = w.getnchannels(), w.getframerate(), w.getnframes()
+        raw = w.readframes(n)
+    vals = struct.unpack("<%dh" % (len(raw) // 2), raw)
+    if ch > 1:
+        vals = vals[::ch]
+    return [v / 32768.0 for v in vals], rate, ch
+
+
+def encode(samples, out_path, serial, quality):
+    with tempfile.TemporaryDirectory() as tmp:
+        wav = os.path.join(tmp, "in.wav")
+        write_wav(wav, samples)
+        subprocess.run(["oggenc", "-Q", "-q", str(quality), "-s", str(serial),
+                        "-o", out_path, wav], check=True)
+
+
+def decode(path):
+    """Decodes an Ogg file back to samples: proof that it plays."""
+    with tempfile.TemporaryDirectory() as tmp:
+        wav = os.path.join(tmp, "out.wav")
+        subprocess.run(["oggdec", "-Q", "-o", wav, path], check=True)
+        return read_wav(wav)
+
+
+# --- building blocks ----------------------------------------------------------
+
+def normalise(s, peak=0.89):
+    m = max(abs(v) for v in s) or 1.0
+    return [v * peak / m for v in s]
+
+
+def lowpass_loop(s, cutoff):
+    """One-pole low-pass run twice round a loop so its state joins up."""
+    a = 1.0 - math.exp(-2 * math.pi * cutoff / RATE)
+    y = 0.0
+    out = [0.0] * len(s)
+    for _ in range(2):
+        for i, v in enumerate(s):
+            y += a * (v - y)
+            out[i] = y
+    return out
+
+
+def midi_hz(n):
+    return 440.0 * 2 ** ((n - 69) / 12.0)
+
+
+class Loop:
+    """A circular mix buffer: a note that runs past the end wraps to the
+    start, so the loop joins without a seam."""
+
+    def __init__(self, seconds):
+        self.n = int(round(seconds * RATE))
+        self.buf = [0.0] * self.n
+
+    def add(self, start, samples):
+        i0 = int(round(start * RATE))
+        n, buf = self.n, self.buf
+        for j, v in enumerate(samples):
+            buf[(i0 + j) % n] += v
+
+
+def env_adsr(n, a, d, s_level, r, total=None):
+    a, d, r = int(a * RATE), int(d * RATE), int(r * RATE)
+    out = []
+    hold = max(0, n - a - d)
+    for i in range(n):
+        if i < a:
+            e = i / max(1, a)
+        elif i < a + d:
+            e = 1.0 - (1.0 - s_level) * (i - a) / max(1, d)
+        else:
+            e = s_level
+        out.append(e)
+    tail = [s_level * (1.0 - i / max(1, r)) for i in range(r)]
+    return out + tail
+
+
+def tone(freq, dur, shape="sine", a=0.01, d=0.1, s=0.7, r=0.1, vib=0.0,
+         bright=1.0):
+    n = int(dur * RATE)
+    env = env_adsr(n, a, d, s, r)
+    out = []
+    ph = 0.0
+    for i, e in enumerate(env):
+        f = freq * (1.0 + vib * math.sin(2 * math.pi * 5.2 * i / RATE)
+                    * min(1.0, i / (0.3 * RATE)))
+        ph += f / RATE
+        x = ph % 1.0
+        if shape == "sine":
+            v = math.sin(2 * math.pi * x)
+        elif shape == "tri":
+            v = 4 * abs(x - 0.5) - 1
+        elif shape == "saw":
+            # a few harmonics only: soft, no aliasing
+            v = sum(math.sin(2 * math.pi * k * x) / k
+                    for k in range(1, 6)) * 0.55
+        elif shape == "square":
+            v = sum(math.sin(2 * math.pi * k * x) / k
+                    for k in (1, 3, 5, 7)) * 0.8
+        else:
+            v = math.sin(2 * math.pi * x) + bright * 0.35 * \
+                math.sin(4 * math.pi * x)
+        out.append(v * e)
+    return out
+
+
+def kick(rnd):
+    n = int(0.28 * RATE)
+    out, ph = [], 0.0
+    for i in range(n):
+        t = i / RATE
+        f = 45 + 90 * math.exp(-t * 30)
+        ph += f / RATE
+        out.append(math.sin(2 * math.pi * ph) * math.exp(-t * 11))
+    return out
+
+
+def snare(rnd):
+    n = int(0.2 * RATE)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        noise = rnd.uniform(-1, 1) * math.exp(-t * 22)
+        body = math.sin(2 * math.pi * 185 * t) * math.exp(-t * 30)
+        out.append(0.55 * noise + 0.45 * body)
+    return out
+
+
+def hat(rnd, open_=False):
+    n = int((0.12 if open_ else 0.04) * RATE)
+    out, prev = [], 0.0
+    for i in range(n):
+        t = i / RATE
+        v = rnd.uniform(-1, 1)
+        hp = v - prev           # crude high-pass: hiss, no thump
+        prev = v
+        out.append(hp * 0.5 * math.exp(-t * (25 if open_ else 80)))
+    return out
+
+
+# --- the sounds -----------------------------------------------------------------
+
+def needle_buzz():
+    """The tattoo machine: a coil buzzing at 120 Hz with the armature's
+    rattle. One second holds a whole number of every period, so it loops."""
+    rnd = random.Random(148)
+    n = RATE
+    raw = [0.0] * n
+    for i in range(n):
+        t = i / RATE
+        x = (t * 120.0) % 1.0
+        pulse = 1.0 if x < 0.28 else -0.35
+        hum = 0.5 * math.sin(2 * math.pi * 240 * t) + \
+            0.25 * math.sin(2 * math.pi * 360 * t + 0.7)
+        hit = math.exp(-x * 18.0)         # armature striking each cycle
+        rattle = rnd.uniform(-1, 1) * (0.3 + 0.9 * hit)
+        wobble = 1.0 + 0.08 * math.sin(2 * math.pi * 3 * t)
+        raw[i] = (0.55 * pulse + 0.45 * hum + 0.55 * rattle) * wobble
+    smooth = lowpass_loop(raw, 2600)
+    return normalise(smooth, 0.85)
+
+
+def click():
+    rnd = random.Random(201)
+    n = int(0.045 * RATE)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        v = 0.8 * math.sin(2 * math.pi * 1750 * t) * math.exp(-t * 160)
+        v += 0.4 * math.sin(2 * math.pi * 3100 * t) * math.exp(-t * 300)
+        if i < 30:
+            v += rnd.uniform(-0.5, 0.5) * (1 - i / 30)
+        out.append(v)
+    return normalise(out, 0.8)
+
+
+# A minor: Am F C G, the melody in scale steps per eighth note (None rests).
+BAR = 2.0          # seconds: 120 beats a minute, four beats a bar
+CHORDS = [(57, 60, 64), (53, 57, 60), (48, 52, 55), (55, 59, 62)]
+MELODY = [
+    [76, None, 72, 74, 76, None, 79, 76],
+    [77, None, 76, 74, 72, None, None, 69],
+    [72, None, 74, 76, 79, None, 76, 74],
+    [74, None, 71, 72, 74, None, None, None],
+    [76, 79, 81, None, 79, 76, 74, 76],
+    [77, None, 81, 79, 77, 76, 74, None],
+    [76, None, 74, 72, 67, None, 72, 74],
+    [71, None, 72, None, 74, None, 71, None],
+    [69, None, 72, 76, 81, None, 79, 76],
+    [77, None, 76, 77, 81, None, 77, 76],
+    [72, 74, 76, None, 79, None, 76, None],
+    [74, None, 71, 67, 69, None, None, None],
+]
+
+
+def menu_music():
+    bars = len(MELODY)
+    loop = Loop(bars * BAR)
+    rnd = random.Random(202)
+    eighth = BAR / 8
+    for b in range(bars):
+        root, third, fifth = CHORDS[b % 4]
+        t0 = b * BAR
+        # pad: soft triangle chord held through the bar
+        for note in (root, third, fifth):
+            loop.add(t0, [v * 0.07 for v in tone(midi_hz(note), BAR, "tri",
+                                                   a=0.3, d=0.4, s=0.8,
+                                                   r=0.4)])
+        # bass: root and octave in a driving eighth pattern
+        for k in range(8):
+            note = root - 12 if k % 4 != 3 else root
+            loop.add(t0 + k * eighth,
+                     [v * 0.16 for v in tone(midi_hz(note), eighth * 0.8,
+                                             "saw", a=0.005, d=0.08, s=0.5,
+                                             r=0.05)])
+        # lead
+        for k, note in enumerate(MELODY[b]):
+            if note is None:
+                continue
+            length = 1
+            while k + length < 8 and MELODY[b][k + length] is None and \
+                    length < 2:
+                length += 1
+            loop.add(t0 + k * eighth,
+                     [v * 0.13 for v in tone(midi_hz(note),
+                                             eighth * length * 0.9, "square",
+                                             a=0.01, d=0.12, s=0.55, r=0.12,
+                                             vib=0.004)])
+        # drums
+        for beat in range(4):
+            tb = t0 + beat * BAR / 4
+            if beat in (0, 2):
+                loop.add(tb, [v * 0.42 for v in kick(rnd)])
+            else:
+                loop.add(tb, [v * 0.22 for v in snare(rnd)])
+            loop.add(tb, [v * 0.2 for v in hat(rnd)])
+            loop.add(tb + eighth, [v * 0.16 for v in hat(rnd, beat == 3)])
+    return normalise(loop.buf, 0.85)
+
+
+def game_over_music():
+    """A short falling phrase in A minor that dies away; played once."""
+    dur = 4.5
+    n = int(dur * RATE)
+    buf = [0.0] * (n + RATE)
+    def put(t, s, g):
+        i0 = int(t * RATE)
+        for j, v in enumerate(s):
+            if i0 + j < len(buf):
+                buf[i0 + j] += v * g
+    for t, note, d in ((0.0, 76, 0.45), (0.45, 74, 0.45), (0.9, 72, 0.45),
+                       (1.35, 71, 0.6), (2.0, 69, 2.2)):
+        put(t, tone(midi_hz(note), d, "square", a=0.01, d=0.2, s=0.6, r=0.3,
+                    vib=0.006), 0.22)
+    for t, chord, d in ((0.0, (57, 60, 64), 1.35), (1.35, (52, 56, 59), 0.65),
+                        (2.0, (45, 57, 60, 64), 2.2)):
+        for note in chord:
+            put(t, tone(midi_hz(note), d, "tri", a=0.05, d=0.3, s=0.7, r=0.4),
+                0.09)
+    out = buf[:n]
+    fade = int(0.6 * RATE)
+    for i in range(fade):
+        out[n - fade + i] *= 1.0 - i / fade
+    return normalise(out, 0.85)
+
+
+def speak(text, pitch=48, speed=145):
+    with tempfile.TemporaryDirectory() as tmp:
+        wav = os.path.join(tmp, "voice.wav")
+        subprocess.run(["espeak-ng", "-v", "en-us", "-p", str(pitch), "-s",
+                        str(speed), "-a", "160", "-w", wav, text], check=True)
+        s, rate, ch = read_wav(wav)
+    if rate != RATE or ch != 1:
+        raise AssetError(f"espeak-ng gave {rate} Hz, {ch} channels")
+    # trim the silence around the words, leaving a short breath
+    thr = 0.01
+    first = next(i for i, v in enumerate(s) if abs(v) > thr)
+    last = len(s) - next(i for i, v in enumerate(reversed(s)) if abs(v) > thr)
+    pad = int(0.03 * RATE)
+    s = s[max(0, first - pad):min(len(s), last + pad)]
+    ramp = int(0.005 * RATE)
+    for i in range(ramp):
+        s[i] *= i / ramp
+        s[-1 - i] *= i / ramp
+    return normalise(s, 0.9)
+
+
+def voice(res_id):
+    if res_id == 203:
+        return speak(VOICES[res_id], pitch=75, speed=120)
+    return speak(VOICES[res_id])
+
+
+# id: (file name, maker, Vorbis quality, loops)
+SOUNDS = {
+    148: ("needle_buzz", needle_buzz, 2, True),
+    201: ("click", click, 2, False),
+    202: ("menu_music", menu_music, 1, True),
+    190: ("game_over_music", game_over_music, 1, False),
+}
+VOICE_NAMES = {142: "greeting_1", 143: "greeting_2", 144: "greeting_3",
+               135: "complaint_1", 136: "complaint_2", 145: "rating_bad",
+               139: "rating_middling", 137: "rating_good", 203: "pain"}
+for _id in VOICES:
+    SOUNDS[_id] = ("voice_" + VOICE_NAMES[_id], (lambda i=_id: voice(i)), 1,
+                   False)
