@@ -1,0 +1,167 @@
+#include "platform/headless/HeadlessSystem.h"
+#include "platform/replay/Recording.h"
+#include "platform/replay/RecordingSystem.h"
+#include "platform/replay/ReplaySystem.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+class ReplayTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() /
+                 ("tattoo-replay-" + std::string(::testing::UnitTest::GetInstance()
+                                                     ->current_test_info()
+                                                     ->name()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    // A short session: a window, a press, two clock readings, idle loops, a checkpoint.
+    std::unique_ptr<port::RecordingSystem> Record(const std::filesystem::path& file) {
+        auto headless = std::make_unique<port::HeadlessSystem>();
+        headless->SetScreenSize(240, 300);
+        headless->SetVersionMajor(5);
+        headless->SetDataRoot(folder.string());
+        headless->SetCounter(42);
+        auto* raw = headless.get();
+        auto recorder = std::make_unique<port::RecordingSystem>(std::move(headless), file.string(),
+                                                                "/scores.dat");
+        recorder->CreateWindow("Tattoo", 240, 320, nullptr);
+        raw->PostMessage(port::WM_LBUTTONDOWN, 1, port::MakePointParam(10, 200));
+        recorder->SetCheckpoint([] { return std::uint64_t{0xfeed}; });
+        port::MSG message;
+        EXPECT_TRUE(recorder->PeekMessage(message));
+        EXPECT_FALSE(recorder->PeekMessage(message)); // checkpoint, then idle
+        EXPECT_EQ(recorder->QueryPerformanceCounter(), 42);
+        raw->AdvanceSeconds(0.5);
+        EXPECT_EQ(recorder->QueryPerformanceCounter(), 500042);
+        EXPECT_FALSE(recorder->PeekMessage(message));
+        return recorder;
+    }
+
+    std::filesystem::path folder;
+};
+
+TEST_F(ReplayTest, RecordsEverythingTheGameTakes) {
+    {
+        std::ofstream scores(folder / "scores.dat", std::ios::binary);
+        scores << "AB";
+    }
+    const auto file = folder / "session.rec";
+    Record(file)->Finish("state 0");
+    std::string error;
+    auto recording = port::ReadRecordingFile(file.string(), error);
+    ASSERT_TRUE(recording) << error;
+    EXPECT_EQ(recording->build, TATTOO_VERSION);
+    EXPECT_EQ(recording->screenHeight, 300);
+    EXPECT_EQ(recording->versionMajor, 5);
+    EXPECT_EQ(recording->frequency, 1'000'000);
+    ASSERT_TRUE(recording->scoreFile);
+    EXPECT_EQ(*recording->scoreFile, (std::vector<std::uint8_t>{'A', 'B'}));
+    EXPECT_EQ(recording->final, "state 0");
+    using E = port::RecordedEvent;
+    std::vector<E> expected(6);
+    expected[0].kind = E::Message;
+    expected[0].message = port::WM_LBUTTONDOWN;
+    expected[0].wParam = 1;
+    expected[0].lParam = port::MakePointParam(10, 200);
+    expected[1].kind = E::Frame;
+    expected[1].frameHash = 0xfeed;
+    expected[2].kind = E::Idle;
+    expected[3].kind = E::Counter;
+    expected[3].counter = 42;
+    expected[4].kind = E::Counter;
+    expected[4].counter = 500042;
+    expected[5].kind = E::Idle;
+    EXPECT_EQ(recording->events, expected);
+}
+
+TEST_F(ReplayTest, ReplayAnswersFromTheRecordingAndNoticesDivergence) {
+    const auto file = folder / "session.rec";
+    Record(file)->Finish("done");
+    std::string error;
+    auto recording = port::ReadRecordingFile(file.string(), error);
+    ASSERT_TRUE(recording) << error;
+
+    port::ReplaySystem replay(std::make_unique<port::HeadlessSystem>(), *recording,
+                              folder.string());
+    port::HWND window = replay.CreateWindow("Tattoo", 240, 320, nullptr);
+    replay.SetCheckpoint([] { return std::uint64_t{0xfeed}; });
+    EXPECT_EQ(replay.GetSystemMetrics(port::SM_CYSCREEN), 300);
+    EXPECT_EQ(replay.GetVersionMajor(), 5);
+    port::MSG message;
+    ASSERT_TRUE(replay.PeekMessage(message));
+    EXPECT_EQ(message.hwnd, window);
+    EXPECT_EQ(message.message, port::WM_LBUTTONDOWN);
+    EXPECT_EQ(message.lParam, port::MakePointParam(10, 200));
+    EXPECT_FALSE(replay.PeekMessage(message));
+    EXPECT_EQ(replay.FramesChecked(), 1u);
+    EXPECT_EQ(replay.QueryPerformanceCounter(), 42);
+    // The recording reads the clock again here; looking for a message instead diverges.
+    ASSERT_TRUE(replay.PeekMessage(message));
+    EXPECT_EQ(message.message, port::WM_QUIT);
+    EXPECT_NE(replay.Mismatch().find("reads the clock"), std::string::npos) << replay.Mismatch();
+    EXPECT_FALSE(replay.CheckFinal("done"));
+}
+
+TEST_F(ReplayTest, AFrameThatDiffersEndsTheReplay) {
+    const auto file = folder / "session.rec";
+    Record(file)->Finish("done");
+    std::string error;
+    auto recording = port::ReadRecordingFile(file.string(), error);
+    ASSERT_TRUE(recording) << error;
+    port::ReplaySystem replay(std::make_unique<port::HeadlessSystem>(), *recording, "");
+    replay.SetCheckpoint([] { return std::uint64_t{0xbad}; });
+    port::MSG message;
+    ASSERT_TRUE(replay.PeekMessage(message));
+    ASSERT_TRUE(replay.PeekMessage(message));
+    EXPECT_EQ(message.message, port::WM_QUIT);
+    EXPECT_NE(replay.Mismatch().find("frame"), std::string::npos) << replay.Mismatch();
+}
+
+TEST_F(ReplayTest, AFullReplayMatchesItsFinalLine) {
+    const auto file = folder / "session.rec";
+    Record(file)->Finish("state 0 total 5");
+    std::string error;
+    auto recording = port::ReadRecordingFile(file.string(), error);
+    ASSERT_TRUE(recording) << error;
+    for (const std::string final : {"state 0 total 5", "state 3 total 9"}) {
+        port::ReplaySystem replay(std::make_unique<port::HeadlessSystem>(), *recording, "");
+        port::MSG message;
+        replay.PeekMessage(message);
+        replay.PeekMessage(message);
+        replay.QueryPerformanceCounter();
+        replay.QueryPerformanceCounter();
+        replay.PeekMessage(message);
+        EXPECT_EQ(replay.CheckFinal(final), final == "state 0 total 5") << replay.Mismatch();
+    }
+}
+
+TEST(RecordingFormatTest, RejectsWhatItCannotRead) {
+    const struct {
+        const char* text;
+        const char* why;
+    } cases[] = {
+        {"", "empty"},
+        {"hello 1\n", "not a Tattoo recording"},
+        {"tattoo-recording 99\n", "format 99"},
+        {"tattoo-recording 1\nfrequency 1000\nevents\nx 1\n", "unknown event"},
+        {"tattoo-recording 1\nfrequency 1000\nevents\nm 1 2\n", "bad message"},
+        {"tattoo-recording 1\nfrequency 1000\nscores 0g\nevents\n", "bad scores"},
+        {"tattoo-recording 1\nevents\n", "frequency"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(port::ParseRecording(c.text, error)) << c.text;
+        EXPECT_NE(error.find(c.why), std::string::npos) << c.text << " -> " << error;
+    }
+}
+
+} // namespace
