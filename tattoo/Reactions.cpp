@@ -1,22 +1,11 @@
 #include "game/Game.h"
+#include "tattoo/Evaluation.h"
 #include "tattoo/GameRandom.h"
 #include "tattoo/LevelPixels.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-
-// Deliberately a multiplication by the double nearest 1/6, not a division by 6: the last bit
-// decides the rating thresholds and the score, and this is what the handheld computed.
-constexpr double kOneSixth = 0.16666666666666666;
-
-double Accuracy(std::int32_t errors) {
-    return (750 - errors) * kOneSixth;
-}
-
-} // namespace
 
 void CGame::React(const std::string& event) {
     if (voiceCooldown > 0.0) {
@@ -29,7 +18,7 @@ void CGame::React(const std::string& event) {
         CSound* const lines[3] = {&thisKindSound1, &thisKindSound2, &thisKindSound3};
         sound = lines[GameRand() % 3];
     } else if (event == "arvio") {
-        const double a = Accuracy(CountErrors());
+        const double a = AccuracyOf(CountErrors());
         const std::int32_t rating = a < 10.0 ? 0 : (a < 75.0 ? 1 : 2);
         // The same verdict is not repeated, and silence starts no cool-down.
         if (rating == lastRating) {
@@ -90,7 +79,7 @@ std::int32_t CGame::CountErrors() {
 
 void CGame::FinishLevel() {
     speedPercent = std::clamp(130.0 - levelTime, 0.0, 100.0);
-    accuracyPercent = std::clamp(Accuracy(CountErrors()), 0.0, 100.0);
+    accuracyPercent = std::clamp(AccuracyOf(CountErrors()), 0.0, 100.0);
     resultTimer = 5.0;
     state = StateLevelResult;
     for (CButton* button : {inkButton, tattooReadyButton, abortGameButton}) {
@@ -101,8 +90,7 @@ void CGame::FinishLevel() {
     // The result screen fades the music in.
     musicSound.Play(1.0f, true, 0.0f);
     needleSound.Stop();
-    levelScore =
-        static_cast<std::int32_t>(((speedPercent * 0.01) * (accuracyPercent * 0.01)) * 1000.0);
+    levelScore = LevelScoreOf(speedPercent, accuracyPercent);
     resultLeaving = 0;
     totalScore += levelScore;
     level += 1;
