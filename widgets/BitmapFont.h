@@ -15,7 +15,10 @@ class CBitmapFont {
     CBitmapFont(const CBitmapFont&) = delete;
     CBitmapFont& operator=(const CBitmapFont&) = delete;
 
+    // Always 1. A strip that is missing or too short leaves every glyph empty.
     int Load(int id);
+    // The cutting step of Load, on a strip that is already decoded.
+    int LoadFromStrip(const CGDIBitmap& strip);
     // Width in pixels of the text's first line.
     int TextWidth(const std::string& text) const;
     // Scatter 0.0 draws in place, toward 1.0 throws the glyphs apart, 1.0 and above draws nothing.
