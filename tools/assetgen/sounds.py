@@ -195,7 +195,9 @@ def needle_buzz():
     raw = [0.0] * n
     for i in range(n):
         t = i / RATE
-        x = (t * 120.0) % 1.0
+        # Half a cycle in, so the loop point falls between two strikes
+        # rather than on the edge of one.
+        x = (t * 120.0 + 0.5) % 1.0
         pulse = 1.0 if x < 0.28 else -0.35
         hum = 0.5 * math.sin(2 * math.pi * 240 * t) + \
             0.25 * math.sin(2 * math.pi * 360 * t + 0.7)
