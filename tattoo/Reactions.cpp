@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 void CGame::React(const std::string& event) {
     if (voiceCooldown > 0.0) {
@@ -43,35 +44,63 @@ void CGame::React(const std::string& event) {
 }
 
 std::int32_t CGame::CountErrors() {
-    if (inkGrid == nullptr) {
+    if (inkGrid == nullptr || gridWidth <= 0 || gridHeight <= 0) {
         return 0;
     }
-    std::int32_t errors = 0;
-    for (std::int32_t y = 0; y < gridHeight; ++y) {
-        for (std::int32_t x = 0; x < gridWidth; ++x) {
-            const std::uint8_t cell = inkGrid[static_cast<std::size_t>(y) * gridWidth + x];
-            const bool mark = PixelOr0(stencilImage, x, y) != 0;
-            if (cell == 0) {
-                errors += mark ? 2 : 0;
-            } else if (cell == 1) {
-                errors += mark ? 3 : 1;
-            } else if (!mark) {
-                // Dark ink close beside a line is free; further off it counts.
-                bool nearLine = false;
-                const std::int32_t x0 = std::max(x - 3, 0);
-                const std::int32_t x1 = std::min(x + 3, gridWidth - 1);
-                const std::int32_t y0 = std::max(y - 3, 0);
-                const std::int32_t y1 = std::min(y + 3, gridHeight - 1);
-                for (std::int32_t wx = x0; wx <= x1 && !nearLine; ++wx) {
-                    for (std::int32_t wy = y0; wy <= y1; ++wy) {
-                        if (PixelOr0(stencilImage, wx, wy) != 0) {
-                            nearLine = true;
-                            break;
-                        }
-                    }
-                }
-                errors += nearLine ? 0 : 1;
+    const std::size_t w = static_cast<std::size_t>(gridWidth);
+    const std::size_t h = static_cast<std::size_t>(gridHeight);
+    // The marks with a border of 3 empty cells all round, so the 7 x 7 window needs no clipping.
+    const std::size_t pw = w + 6;
+    std::vector<std::uint8_t> mark(pw * (h + 6), 0);
+    const NativeBitmap* stencil = stencilImage.bitmap;
+    const bool covers = stencil != nullptr && stencil->pixels != nullptr &&
+                        stencil->width >= gridWidth && stencil->height >= gridHeight;
+    for (std::size_t y = 0; y < h; ++y) {
+        std::uint8_t* row = &mark[(y + 3) * pw + 3];
+        if (covers) {
+            const std::uint16_t* pixels =
+                stencil->pixels + y * static_cast<std::size_t>(stencil->width);
+            for (std::size_t x = 0; x < w; ++x) {
+                row[x] = pixels[x] != 0 ? 1 : 0;
             }
+        } else {
+            for (std::size_t x = 0; x < w; ++x) {
+                row[x] = PixelOr0(stencilImage, static_cast<std::int32_t>(x),
+                                  static_cast<std::int32_t>(y)) != 0
+                             ? 1
+                             : 0;
+            }
+        }
+    }
+    // Any mark within 3 columns (all rows, border included), then within 3 rows of that.
+    std::vector<std::uint8_t> inRow(pw * (h + 6), 0);
+    for (std::size_t y = 0; y < h + 6; ++y) {
+        const std::uint8_t* from = &mark[y * pw];
+        std::uint8_t* to = &inRow[y * pw];
+        for (std::size_t x = 0; x < w; ++x) {
+            to[x] = from[x] | from[x + 1] | from[x + 2] | from[x + 3] | from[x + 4] | from[x + 5] |
+                    from[x + 6];
+        }
+    }
+
+    // Errors by cell value, mark under it, and mark near it. Light ink costs 1 and a mark not
+    // done costs 2; dark ink off the design costs 1 only beyond 3 cells of every line.
+    static constexpr std::int32_t kCost[3][2][2] = {
+        {{0, 0}, {2, 2}}, // not inked
+        {{1, 1}, {3, 3}}, // light ink
+        {{1, 0}, {0, 0}}, // dark ink
+    };
+    std::int32_t errors = 0;
+    for (std::size_t y = 0; y < h; ++y) {
+        const std::uint8_t* cells = inkGrid + y * w;
+        const std::uint8_t* marks = &mark[(y + 3) * pw + 3];
+        for (std::size_t x = 0; x < w; ++x) {
+            const std::uint8_t near = inRow[y * pw + x] | inRow[(y + 1) * pw + x] |
+                                      inRow[(y + 2) * pw + x] | inRow[(y + 3) * pw + x] |
+                                      inRow[(y + 4) * pw + x] | inRow[(y + 5) * pw + x] |
+                                      inRow[(y + 6) * pw + x];
+            const std::uint8_t cell = cells[x] <= 2 ? cells[x] : 2;
+            errors += kCost[cell][marks[x]][near];
         }
     }
     return errors;
