@@ -1,0 +1,117 @@
+#include "platform/AudioOutput.h"
+
+#include "platform/headless/HeadlessSystem.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace port {
+namespace {
+
+constexpr std::int64_t kMaxCatchUpSeconds = 60;
+
+std::atomic<AudioOutputFactory> gFactory{nullptr};
+
+class MissingAudioOutput : public AudioOutput {
+  public:
+    bool Open(int, AudioRender) override { return false; }
+    void Close() override {}
+    void Lock() override {}
+    void Unlock() override {}
+};
+
+} // namespace
+
+bool HeadlessAudioClock(AudioClockReading* reading) {
+    HeadlessSystem* system = Headless();
+    if (system == nullptr) {
+        return false;
+    }
+    reading->frequency = system->QueryPerformanceFrequency();
+    reading->ticks = system->QueryPerformanceCounter();
+    return reading->frequency > 0;
+}
+
+DevicelessAudioOutput::DevicelessAudioOutput(AudioClock clock) : clock_(clock) {}
+DevicelessAudioOutput::DevicelessAudioOutput() : clock_(&HeadlessAudioClock) {}
+
+bool DevicelessAudioOutput::Open(int rate, AudioRender render) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    render_ = std::move(render);
+    rate_ = rate;
+    open_ = rate > 0 && render_ != nullptr;
+    framesPlayed_ = 0;
+    started_ = clock_ != nullptr && clock_(&start_);
+    return open_;
+}
+
+void DevicelessAudioOutput::Close() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    open_ = false;
+    render_ = nullptr;
+}
+
+void DevicelessAudioOutput::Lock() {
+    mutex_.lock();
+    CatchUp();
+}
+
+void DevicelessAudioOutput::Unlock() {
+    mutex_.unlock();
+}
+
+void DevicelessAudioOutput::Pull(std::int16_t* out, int frames) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    CatchUp();
+    if (open_ && frames > 0) {
+        render_(out, frames);
+        framesPlayed_ += frames;
+    }
+}
+
+void DevicelessAudioOutput::CatchUp() {
+    AudioClockReading now{0, 1};
+    if (!open_ || clock_ == nullptr || !clock_(&now)) {
+        return;
+    }
+    // A clock that went back (a fresh back end installed) or changed speed starts over.
+    if (!started_ || now.ticks < start_.ticks || now.frequency != start_.frequency) {
+        start_ = now;
+        framesPlayed_ = 0;
+        started_ = true;
+        return;
+    }
+    const std::int64_t elapsed = now.ticks - start_.ticks;
+    const std::int64_t due =
+        elapsed / now.frequency * rate_ + elapsed % now.frequency * rate_ / now.frequency;
+    std::int64_t frames = due - framesPlayed_;
+    if (frames <= 0) {
+        return;
+    }
+    frames = std::min(frames, kMaxCatchUpSeconds * rate_);
+    framesPlayed_ = due;
+    while (frames > 0) {
+        const int n = static_cast<int>(std::min<std::int64_t>(frames, 1 << 30));
+        render_(nullptr, n);
+        frames -= n;
+    }
+}
+
+std::unique_ptr<AudioOutput> MakeDevicelessAudioOutput() {
+    return std::make_unique<DevicelessAudioOutput>();
+}
+
+std::unique_ptr<AudioOutput> MakeMissingAudioOutput() {
+    return std::make_unique<MissingAudioOutput>();
+}
+
+void SetAudioOutputFactory(AudioOutputFactory factory) {
+    gFactory.store(factory);
+}
+
+std::unique_ptr<AudioOutput> CreateAudioOutput() {
+    AudioOutputFactory factory = gFactory.load();
+    return factory != nullptr ? factory() : MakeDevicelessAudioOutput();
+}
+
+} // namespace port
