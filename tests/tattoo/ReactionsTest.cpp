@@ -305,3 +305,78 @@ TEST_F(ReactionsTest, FinishLevelMovesToTheResultScreen) {
 }
 
 } // namespace
+
+namespace {
+
+// The error table read cell by cell, the window clipped by hand: the plain way to count.
+std::int32_t CountByTheTable(const CGame& game) {
+    const int w = game.gridWidth;
+    const int h = game.gridHeight;
+    auto mark = [&](int x, int y) {
+        const NativeBitmap* s = game.stencilImage.bitmap;
+        return x < s->width && y < s->height && s->pixels[x + y * s->width] != 0;
+    };
+    std::int32_t errors = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int cell = game.inkGrid[y * w + x];
+            const bool m = mark(x, y);
+            if (cell == 0 && m) {
+                errors += 2;
+            } else if (cell == 1) {
+                errors += m ? 3 : 1;
+            } else if (cell == 2 && !m) {
+                bool nearby = false;
+                for (int wx = x - 3; wx <= x + 3; ++wx) {
+                    for (int wy = y - 3; wy <= y + 3; ++wy) {
+                        if (wx >= 0 && wy >= 0 && wx < w && wy < h && mark(wx, wy)) {
+                            nearby = true;
+                        }
+                    }
+                }
+                errors += nearby ? 0 : 1;
+            }
+        }
+    }
+    return errors;
+}
+
+class CountErrorsAgreementTest : public GameFixture {};
+
+TEST_F(CountErrorsAgreementTest, RandomGridsOfEverySizeAgreeWithTheTable) {
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % range;
+    };
+    struct Size {
+        int w, h;
+    };
+    for (const Size size : {Size{95, 165}, Size{1, 1}, Size{2, 9}, Size{7, 7}, Size{13, 4}}) {
+        for (int round = 0; round < 20; ++round) {
+            game->gridWidth = size.w;
+            game->gridHeight = size.h;
+            delete[] game->inkGrid;
+            game->inkGrid = new std::uint8_t[static_cast<std::size_t>(size.w * size.h)];
+            // Sometimes a stencil larger or smaller than the grid, as another picture would be.
+            int extra = static_cast<int>(next(3)) - 1;
+            if (size.w + extra < 1 || size.h + extra < 1) {
+                extra = 0;
+            }
+            game->stencilImage.Create(size.w + extra, size.h + extra);
+            const std::uint32_t density = 2 + next(60);
+            NativeBitmap* s = game->stencilImage.bitmap;
+            for (int i = 0; i < s->width * s->height; ++i) {
+                s->pixels[i] =
+                    next(density) == 0 ? static_cast<std::uint16_t>(1 + next(0xFFFF)) : 0;
+            }
+            for (int i = 0; i < size.w * size.h; ++i) {
+                game->inkGrid[i] = static_cast<std::uint8_t>(next(3));
+            }
+            EXPECT_EQ(game->CountErrors(), CountByTheTable(*game))
+                << size.w << "x" << size.h << " round " << round;
+        }
+    }
+}
+
+} // namespace
