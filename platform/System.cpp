@@ -52,6 +52,7 @@ void SetFocus(HWND window) { CurrentSystem().SetFocus(window); }
 int GetSystemMetrics(int index) { return CurrentSystem().GetSystemMetrics(index); }
 int GetVersionMajor() { return CurrentSystem().GetVersionMajor(); }
 void Sleep(unsigned int milliseconds) { CurrentSystem().Sleep(milliseconds); }
+void SetThreadPriorityBelowNormal() { CurrentSystem().SetThreadPriorityBelowNormal(); }
 
 bool QueryPerformanceCounter(std::int64_t* value) {
     *value = CurrentSystem().QueryPerformanceCounter();

@@ -59,6 +59,8 @@ class System {
     virtual int GetSystemMetrics(int index) = 0;
     virtual int GetVersionMajor() = 0;
     virtual void Sleep(unsigned int milliseconds) = 0;
+    // Lowers the calling thread below the main thread (the render thread's priority).
+    virtual void SetThreadPriorityBelowNormal() {}
     virtual std::int64_t QueryPerformanceCounter() = 0;
     virtual std::int64_t QueryPerformanceFrequency() = 0;
     // The folder that stands for the handheld's file-system root (the score file lives there).
@@ -86,6 +88,7 @@ void SetFocus(HWND window);
 int GetSystemMetrics(int index);
 int GetVersionMajor();
 void Sleep(unsigned int milliseconds);
+void SetThreadPriorityBelowNormal();
 bool QueryPerformanceCounter(std::int64_t* value);
 bool QueryPerformanceFrequency(std::int64_t* value);
 

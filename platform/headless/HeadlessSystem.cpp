@@ -1,5 +1,6 @@
 #include "platform/headless/HeadlessSystem.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -32,6 +33,20 @@ void HeadlessSystem::DestroyWindow(HWND window) {
 
 bool HeadlessSystem::PeekMessage(MSG& message) {
     std::lock_guard<std::mutex> guard(queueLock_);
+    if (!scheduled_.empty()) {
+        const std::int64_t now = counter_.load();
+        // Stable: equal times keep the order they were scheduled in.
+        auto due = std::stable_partition(scheduled_.begin(), scheduled_.end(),
+                                         [now](const Scheduled& s) { return s.counter <= now; });
+        std::vector<Scheduled> ready(scheduled_.begin(), due);
+        scheduled_.erase(scheduled_.begin(), due);
+        std::stable_sort(ready.begin(), ready.end(), [](const Scheduled& a, const Scheduled& b) {
+            return a.counter < b.counter;
+        });
+        for (const Scheduled& s : ready) {
+            queue_.push_back(s.message);
+        }
+    }
     if (queue_.empty()) {
         return false;
     }
@@ -51,9 +66,15 @@ void HeadlessSystem::PostMessage(unsigned int message, WPARAM wParam, LPARAM lPa
     queue_.push_back(MSG{lastWindow_, message, wParam, lParam});
 }
 
+void HeadlessSystem::ScheduleMessage(std::int64_t counter, unsigned int message, WPARAM wParam,
+                                     LPARAM lParam) {
+    std::lock_guard<std::mutex> guard(queueLock_);
+    scheduled_.push_back(Scheduled{counter, MSG{lastWindow_, message, wParam, lParam}});
+}
+
 std::size_t HeadlessSystem::PendingMessages() {
     std::lock_guard<std::mutex> guard(queueLock_);
-    return queue_.size();
+    return queue_.size() + scheduled_.size();
 }
 
 void HeadlessSystem::ShowWindow(HWND window, int command) {
@@ -103,9 +124,17 @@ int HeadlessSystem::GetVersionMajor() { return versionMajor_; }
 void HeadlessSystem::Sleep(unsigned int milliseconds) {
     if (sleepAdvancesClock_ && std::this_thread::get_id() == mainThread_) {
         counter_.fetch_add(static_cast<std::int64_t>(milliseconds) * (kFrequency / 1000));
-        return;
+        if (!sleepAlsoWaits_) {
+            return;
+        }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void HeadlessSystem::SetThreadPriorityBelowNormal() {
+    if (std::this_thread::get_id() != mainThread_) {
+        loweredThreads_.fetch_add(1);
+    }
 }
 
 void HeadlessSystem::AdvanceSeconds(double seconds) {

@@ -33,16 +33,24 @@ class HeadlessSystem : public System {
     int GetSystemMetrics(int index) override;
     int GetVersionMajor() override;
     void Sleep(unsigned int milliseconds) override;
+    void SetThreadPriorityBelowNormal() override;
     std::int64_t QueryPerformanceCounter() override;
     std::int64_t QueryPerformanceFrequency() override;
     std::string DataRoot() override;
 
     // Script and test controls.
     void PostMessage(unsigned int message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Queued for the last window once the simulated clock reaches `counter` (in the order of
+    // their times, then of scheduling), so a script can run a whole game in simulated time.
+    void ScheduleMessage(std::int64_t counter, unsigned int message, WPARAM wParam = 0,
+                         LPARAM lParam = 0);
     void SetCounter(std::int64_t value) { counter_.store(value); }
     void AdvanceSeconds(double seconds);
     // Sleeps on the main thread advance the simulated clock; other threads really sleep.
     void SetSleepAdvancesClock(bool advances) { sleepAdvancesClock_ = advances; }
+    // Main-thread sleeps also wait for real (while advancing the clock), so another thread gets
+    // real time to run beside a scripted game.
+    void SetSleepAlsoWaits(bool waits) { sleepAlsoWaits_ = waits; }
     void SetScreenSize(int width, int height);
     void SetVersionMajor(int major) { versionMajor_ = major; }
     void SetDataRoot(std::string folder) { dataRoot_ = std::move(folder); }
@@ -51,15 +59,24 @@ class HeadlessSystem : public System {
     int ForegroundCalls() const { return foregroundCalls_; }
     int FocusCalls() const { return focusCalls_; }
     int QuitPosts() const { return quitPosts_; }
+    // Threads other than the main one that lowered their priority.
+    int LoweredThreads() const { return loweredThreads_.load(); }
     std::size_t PendingMessages();
 
   private:
     std::mutex queueLock_;
     std::deque<MSG> queue_;
+    struct Scheduled {
+        std::int64_t counter;
+        MSG message;
+    };
+    std::vector<Scheduled> scheduled_;
     std::vector<std::unique_ptr<Window>> windows_;
     HWND lastWindow_ = nullptr;
     std::atomic<std::int64_t> counter_{0};
     bool sleepAdvancesClock_ = true;
+    bool sleepAlsoWaits_ = false;
+    std::atomic<int> loweredThreads_{0};
     int screenWidth_ = 240;
     int screenHeight_ = 320;
     int versionMajor_ = 6;

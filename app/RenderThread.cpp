@@ -1,0 +1,21 @@
+#include "app/RenderThread.h"
+
+#include "app/GameLock.h"
+#include "game/Game.h"
+#include "platform/System.h"
+
+#include <mutex>
+
+std::atomic<bool> renderThreadRunning{true};
+
+int RenderThreadMain(void*) {
+    port::SetThreadPriorityBelowNormal();
+    while (renderThreadRunning.load()) {
+        {
+            std::lock_guard<std::mutex> guard(GameLock());
+            gGameMain->RenderFrame();
+        }
+        port::Sleep(35);
+    }
+    return 0;
+}

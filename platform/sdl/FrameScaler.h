@@ -1,0 +1,40 @@
+#pragma once
+// Scales the 240 x 320 RGB565 picture by a whole number into a surface of any pixel size and
+// format (through a 65,536-entry colour table), with black bars around it. No SDL here.
+#include "platform/sdl/Letterbox.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace port::sdl {
+
+struct ScaleTarget {
+    std::uint8_t* pixels = nullptr;
+    int pitch = 0; // bytes from one row to the next
+    int width = 0;
+    int height = 0;
+    int bytesPerPixel = 4; // 2, 3 or 4
+};
+
+// The colour table for a surface format given by a mapping of 8-bit channels to a pixel value.
+// RGB565 channels are widened by repeating their top bits, so white stays white.
+template <typename MapRgb> std::vector<std::uint32_t> BuildColourTable(MapRgb map) {
+    std::vector<std::uint32_t> table(65536);
+    for (std::uint32_t v = 0; v < 65536; ++v) {
+        const std::uint32_t r = v >> 11;
+        const std::uint32_t g = (v >> 5) & 0x3F;
+        const std::uint32_t b = v & 0x1F;
+        table[v] = map(static_cast<std::uint8_t>(r << 3 | r >> 2),
+                       static_cast<std::uint8_t>(g << 2 | g >> 4),
+                       static_cast<std::uint8_t>(b << 3 | b >> 2));
+    }
+    return table;
+}
+
+// Writes every pixel of the target: the picture (frame is 240 x 320, row after row) at the
+// letterbox, black outside `visible` and in the bars. Each output row is computed once and
+// copied for the rows that repeat it.
+void ScaleFrame(const std::uint16_t* frame, const std::uint32_t* table, std::uint32_t black,
+                const ScaleTarget& target, const Letterbox& box, VisibleRect visible);
+
+} // namespace port::sdl

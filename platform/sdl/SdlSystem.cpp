@@ -1,0 +1,491 @@
+#include "platform/sdl/SdlSystem.h"
+
+#include "gfx/GX.h"
+#include "platform/System.h"
+#include "platform/Window.h"
+#include "platform/headless/HeadlessSystem.h"
+#include "platform/sdl/Letterbox.h"
+#include "platform/sdl/SdlPresenter.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace port {
+namespace {
+
+constexpr WPARAM kLeftButtonFlag = 0x0001; // the handheld's MK_LBUTTON
+
+// The few key codes a game might look at, as the handheld numbered them; OnKeyDown ignores them
+// all, but it still hears every key.
+WPARAM VirtualKey(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) {
+        return static_cast<WPARAM>('A' + (key - SDLK_a));
+    }
+    if (key >= SDLK_0 && key <= SDLK_9) {
+        return static_cast<WPARAM>(key);
+    }
+    if (key >= SDLK_F1 && key <= SDLK_F12) {
+        return static_cast<WPARAM>(0x70 + (key - SDLK_F1));
+    }
+    switch (key) {
+    case SDLK_BACKSPACE:
+        return 0x08;
+    case SDLK_TAB:
+        return 0x09;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return 0x0D;
+    case SDLK_ESCAPE:
+        return 0x1B;
+    case SDLK_SPACE:
+        return 0x20;
+    case SDLK_LEFT:
+        return 0x25;
+    case SDLK_UP:
+        return 0x26;
+    case SDLK_RIGHT:
+        return 0x27;
+    case SDLK_DOWN:
+        return 0x28;
+    default:
+        return 0;
+    }
+}
+
+std::string PrefPath() {
+    char* path = SDL_GetPrefPath("", "tattoo");
+    if (path == nullptr) {
+        return std::string(); // no data folder: scores are read as the default and not saved
+    }
+    std::string folder(path);
+    SDL_free(path);
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back(); // the game appends "/tattooscores.dat"
+    }
+    return folder;
+}
+
+class SdlSystem final : public System, public FrameListener {
+  public:
+    explicit SdlSystem(SDL_Window* window)
+        : sdlWindow_(window), mainThread_(std::this_thread::get_id()), dataRoot_(PrefPath()) {
+        SetFrameListener(this);
+    }
+
+    ~SdlSystem() override {
+        SetFrameListener(nullptr);
+        if (sdlWindow_ != nullptr) {
+            SDL_DestroyWindow(sdlWindow_);
+        }
+        SDL_Quit();
+    }
+
+    HWND CreateWindow(const std::string& title, int width, int height, WNDPROC proc) override {
+        // One window: the one made at start-up (so a missing display is found before the game
+        // is built) is given its title, size and procedure here.
+        if (sdlWindow_ == nullptr || window_ != nullptr) {
+            return nullptr;
+        }
+        window_ = std::make_unique<Window>();
+        window_->title = title;
+        window_->proc = proc;
+        window_->width = width;
+        window_->height = height;
+        window_->visible = false;
+        pictureWidth_ = width;
+        pictureHeight_ = height;
+        SDL_SetWindowTitle(sdlWindow_, title.c_str());
+        SDL_SetWindowMinimumSize(sdlWindow_, width, height);
+        FitWindowToDesktop(0, 0);
+        return window_.get();
+    }
+
+    void DestroyWindow(HWND window) override {
+        if (window == nullptr || window != window_.get() || window->destroyed) {
+            return;
+        }
+        window->destroyed = true;
+        window->visible = false;
+        EndStroke();
+        SendMessageW(window, WM_DESTROY, 0, 0);
+        SDL_DestroyWindow(sdlWindow_);
+        sdlWindow_ = nullptr;
+    }
+
+    bool PeekMessage(MSG& message) override {
+        PumpEvents();
+        PresentIfNeeded();
+        std::lock_guard<std::mutex> guard(queueLock_);
+        if (queue_.empty()) {
+            return false;
+        }
+        message = queue_.front();
+        queue_.pop_front();
+        return true;
+    }
+
+    void PostQuitMessage(int exitCode) override {
+        Post(MSG{nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0});
+    }
+
+    void ShowWindow(HWND window, int command) override {
+        if (!Live(window)) {
+            return;
+        }
+        if (command == SW_HIDE) {
+            SDL_HideWindow(sdlWindow_);
+            window->visible = false;
+            return;
+        }
+        // Shown once; afterwards the tick's periodic "show normal" must not restore a window the
+        // player minimised or maximised, so it changes nothing.
+        if (!window->visible) {
+            const bool first = !shownOnce_;
+            SDL_ShowWindow(sdlWindow_);
+            window->visible = true;
+            shownOnce_ = true;
+            if (first) {
+                int top = 0;
+                int left = 0;
+                int bottom = 0;
+                int right = 0;
+                if (SDL_GetWindowBordersSize(sdlWindow_, &top, &left, &bottom, &right) == 0) {
+                    FitWindowToDesktop(left + right, top + bottom);
+                }
+            }
+            exposed_ = true;
+        }
+    }
+
+    void UpdateWindow(HWND window) override {
+        if (Live(window) && window->needsPaint) {
+            SendMessageW(window, WM_PAINT, 0, 0);
+        }
+    }
+
+    void SetWindowPos(HWND window, int x, int y, int width, int height) override {
+        if (!Live(window)) {
+            return;
+        }
+        // The closing fade: the desktop window stays where and as large as it is; only the
+        // part of the picture it shows shrinks, black around it.
+        window->x = x;
+        window->y = y;
+        window->width = width > 0 ? width : 0;
+        window->height = height > 0 ? height : 0;
+        visible_ = sdl::VisibleRect{x, y, window->width, window->height};
+        window->needsPaint = true;
+        exposed_ = true;
+    }
+
+    void SetForegroundWindow(HWND window) override {
+        // A desktop window never takes the focus from another program: the raise only keeps a
+        // full-screen game that has the focus on top, and never changes the window's state.
+        if (!Live(window)) {
+            return;
+        }
+        const Uint32 flags = SDL_GetWindowFlags(sdlWindow_);
+        const bool fullScreen =
+            (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (fullScreen && (flags & SDL_WINDOW_INPUT_FOCUS) != 0 &&
+            (flags & SDL_WINDOW_MINIMIZED) == 0) {
+            SDL_RaiseWindow(sdlWindow_);
+        }
+    }
+
+    // The raise above already gives the focus where that is allowed.
+    void SetFocus(HWND) override {}
+
+    int GetSystemMetrics(int index) override {
+        // The handheld's screen, whatever the desktop's size: the game lays itself out on it.
+        if (index == SM_CXSCREEN) {
+            return kDisplayWidth;
+        }
+        if (index == SM_CYSCREEN) {
+            return kDisplayHeight;
+        }
+        return 0;
+    }
+
+    // The handheld's Windows CE 4.2; only version 5 mirrors the stylus.
+    int GetVersionMajor() override { return 4; }
+
+    void Sleep(unsigned int milliseconds) override { SDL_Delay(milliseconds); }
+
+    void SetThreadPriorityBelowNormal() override { SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW); }
+
+    std::int64_t QueryPerformanceCounter() override {
+        return static_cast<std::int64_t>(SDL_GetPerformanceCounter());
+    }
+
+    std::int64_t QueryPerformanceFrequency() override {
+        return static_cast<std::int64_t>(SDL_GetPerformanceFrequency());
+    }
+
+    std::string DataRoot() override { return dataRoot_; }
+
+    // A frame completed on the main thread (the loading screen, a paint) is shown at once; one
+    // from the render thread waits for the main thread's next look at the queue.
+    void FrameCompleted() override {
+        if (std::this_thread::get_id() == mainThread_) {
+            PresentIfNeeded();
+        }
+    }
+
+  private:
+    bool Live(HWND window) const {
+        return window != nullptr && window == window_.get() && !window->destroyed &&
+               sdlWindow_ != nullptr;
+    }
+
+    void Post(const MSG& message) {
+        std::lock_guard<std::mutex> guard(queueLock_);
+        queue_.push_back(message);
+    }
+
+    // The largest whole multiple of the picture that fits the usable desktop, frame included.
+    void FitWindowToDesktop(int borderWidth, int borderHeight) {
+        int display = SDL_GetWindowDisplayIndex(sdlWindow_);
+        if (display < 0) {
+            display = 0;
+        }
+        SDL_Rect usable{0, 0, pictureWidth_, pictureHeight_};
+        if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+            usable = SDL_Rect{0, 0, pictureWidth_, pictureHeight_};
+        }
+        const int scale = sdl::LargestScale(usable.w - borderWidth, usable.h - borderHeight,
+                                            pictureWidth_, pictureHeight_);
+        int currentWidth = 0;
+        int currentHeight = 0;
+        SDL_GetWindowSize(sdlWindow_, &currentWidth, &currentHeight);
+        if (currentWidth != pictureWidth_ * scale || currentHeight != pictureHeight_ * scale) {
+            SDL_SetWindowSize(sdlWindow_, pictureWidth_ * scale, pictureHeight_ * scale);
+            SDL_SetWindowPosition(sdlWindow_,
+                                  static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),
+                                  static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)));
+        }
+    }
+
+    void ToggleFullScreen() {
+        const Uint32 flags = SDL_GetWindowFlags(sdlWindow_);
+        const bool fullScreen =
+            (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_SetWindowFullscreen(sdlWindow_, fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        exposed_ = true;
+    }
+
+    sdl::PicturePoint Map(int x, int y) const {
+        int windowWidth = 0;
+        int windowHeight = 0;
+        SDL_GetWindowSize(sdlWindow_, &windowWidth, &windowHeight);
+        int surfaceWidth = windowWidth;
+        int surfaceHeight = windowHeight;
+        SDL_GetWindowSizeInPixels(sdlWindow_, &surfaceWidth, &surfaceHeight);
+        return sdl::MapToPicture(x, y, windowWidth, windowHeight, surfaceWidth, surfaceHeight);
+    }
+
+    void PostPen(unsigned int message, WPARAM flags, sdl::PicturePoint point) {
+        lastPoint_ = point;
+        Post(MSG{window_.get(), message, flags, MakePointParam(point.x, point.y)});
+    }
+
+    void EndStroke() {
+        if (stroking_) {
+            stroking_ = false;
+            SDL_CaptureMouse(SDL_FALSE);
+        }
+    }
+
+    // A stroke whose release went elsewhere (the focus was taken mid-stroke) ends here, once.
+    void ReleaseLostStroke() {
+        if (stroking_) {
+            EndStroke();
+            PostPen(WM_LBUTTONUP, 0, lastPoint_);
+        }
+    }
+
+    void PostDestroy() {
+        // Closing the window ends the game as the destroy message does, once.
+        if (!destroyPosted_ && window_ != nullptr && !window_->destroyed) {
+            destroyPosted_ = true;
+            Post(MSG{window_.get(), WM_DESTROY, 0, 0});
+        }
+    }
+
+    void PumpEvents() {
+        if (sdlWindow_ == nullptr || window_ == nullptr) {
+            return;
+        }
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) {
+            Handle(event);
+        }
+    }
+
+    void Handle(const SDL_Event& event) {
+        switch (event.type) {
+        case SDL_QUIT:
+            PostDestroy();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+            case SDL_WINDOWEVENT_CLOSE:
+                PostDestroy();
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                window_->needsPaint = true;
+                exposed_ = true;
+                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                exposed_ = true;
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                ReleaseLostStroke();
+                break;
+            default:
+                break;
+            }
+            break;
+        case SDL_KEYDOWN: {
+            const SDL_Keycode key = event.key.keysym.sym;
+            const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+            if (event.key.repeat == 0 &&
+                (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)))) {
+                ToggleFullScreen();
+            }
+            Post(MSG{window_.get(), WM_KEYDOWN, VirtualKey(key), 0});
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            const sdl::PicturePoint point = Map(event.motion.x, event.motion.y);
+            if (stroking_ && (event.motion.state & SDL_BUTTON_LMASK) == 0) {
+                // The button went up where we could not hear it.
+                lastPoint_ = point;
+                ReleaseLostStroke();
+            }
+            PostPen(WM_MOUSEMOVE, stroking_ ? kLeftButtonFlag : 0, point);
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+            // Touches arrive as these same mouse events, so finger events are not handled.
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                if (stroking_) {
+                    ReleaseLostStroke();
+                }
+                stroking_ = true;
+                // The release must reach us even when it happens outside the window.
+                SDL_CaptureMouse(SDL_TRUE);
+                PostPen(WM_LBUTTONDOWN, kLeftButtonFlag, Map(event.button.x, event.button.y));
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && stroking_) {
+                EndStroke();
+                PostPen(WM_LBUTTONUP, 0, Map(event.button.x, event.button.y));
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    // The newest completed frame, once per new frame and again when the window was exposed,
+    // resized or its visible part changed; never more.
+    void PresentIfNeeded() {
+        if (sdlWindow_ == nullptr || window_ == nullptr || !window_->visible) {
+            return;
+        }
+        const std::uint64_t newest = CompletedFrameCount();
+        if (newest == presented_ && !exposed_) {
+            return;
+        }
+        presented_ = CopyNewestFrame(frame_);
+        exposed_ = false;
+        presenter_.Present(sdlWindow_, frame_, visible_);
+    }
+
+    SDL_Window* sdlWindow_ = nullptr;
+    std::unique_ptr<Window> window_;
+    std::thread::id mainThread_;
+    std::string dataRoot_;
+    std::mutex queueLock_;
+    std::deque<MSG> queue_;
+    sdl::SdlPresenter presenter_;
+    std::vector<std::uint16_t> frame_;
+    std::uint64_t presented_ = 0;
+    bool exposed_ = true;
+    sdl::VisibleRect visible_;
+    sdl::PicturePoint lastPoint_;
+    bool stroking_ = false;
+    bool shownOnce_ = false;
+    bool destroyPosted_ = false;
+    int pictureWidth_ = kDisplayWidth;
+    int pictureHeight_ = kDisplayHeight;
+};
+
+} // namespace
+
+bool UseSdlSystem(std::string* error) {
+    // Frames are scaled by our own code into the window surface; SDL must not put a GPU
+    // renderer behind that surface.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A touch is the stylus once: as the mouse event SDL makes of it, never as a finger too.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Left to itself SDL falls back to an invisible off-screen driver when there is no display,
+    // and the game would run unseen; only a driver the player names explicitly may be one.
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    if (requested == nullptr || *requested == '\0') {
+        std::string drivers;
+        const char* x11 = SDL_getenv("DISPLAY");
+        const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+        if (x11 != nullptr && *x11 != '\0') {
+            drivers += "x11,";
+        }
+        if (wayland != nullptr && *wayland != '\0') {
+            drivers += "wayland,";
+        }
+        if (drivers.empty()) {
+            if (error != nullptr) {
+                *error = "no display to open the game window on (DISPLAY and WAYLAND_DISPLAY "
+                         "are not set)";
+            }
+            return false;
+        }
+        drivers.pop_back();
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        if (error != nullptr) {
+            *error = std::string("no display to open the game window on (") + SDL_GetError() + ")";
+        }
+        return false;
+    }
+    SDL_Window* window = SDL_CreateWindow(
+        "Tattoo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDisplayWidth, kDisplayHeight,
+        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
+        if (error != nullptr) {
+            *error = std::string("cannot open the game window (") + SDL_GetError() + ")";
+        }
+        if (window != nullptr) {
+            SDL_DestroyWindow(window);
+        }
+        SDL_Quit();
+        return false;
+    }
+    InstallSystem(std::make_unique<SdlSystem>(window));
+    return true;
+}
+
+void EndSdlSystem() {
+    InstallSystem(std::make_unique<HeadlessSystem>());
+}
+
+} // namespace port
