@@ -1,0 +1,252 @@
+#include "screens/PlasmaKernel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define TATTOO_PLASMA_AVX2 1
+#include <immintrin.h>
+#endif
+
+namespace plasma {
+
+std::int64_t PlasmaTime(double effectTime) {
+    constexpr double kLimit = 4611686018427387904.0; // 2^62
+    const double scaled = effectTime * 512.0;
+    if (std::isnan(scaled)) {
+        return 0;
+    }
+    if (scaled >= kLimit) {
+        return static_cast<std::int64_t>(kLimit);
+    }
+    if (scaled <= -kLimit) {
+        return -static_cast<std::int64_t>(kLimit);
+    }
+    return static_cast<std::int64_t>(scaled);
+}
+
+std::int64_t SineAt(const std::int32_t* sine, std::int64_t k) {
+    return k >= 0 ? sine[k % kTableSize] : -static_cast<std::int64_t>(sine[(-k) % kTableSize]);
+}
+
+std::int64_t CosineAt(const std::int32_t* cosine, std::int64_t k) {
+    return cosine[(k < 0 ? -k : k) % kTableSize];
+}
+
+int ReferenceIndex(std::int64_t t, int x, int row, const std::int32_t* sine,
+                   const std::int32_t* cosine) {
+    const std::int64_t y = row - 160;
+    const std::int64_t a1 = SineAt(sine, t / 74 + (y + 423) / 2);
+    const std::int64_t a2 = SineAt(sine, 214 - t / 74 - (y + 160));
+    const std::int64_t g = (a1 + 1024) / 2 - (a2 + 1024) / 2;
+    const std::int64_t f = g + CosineAt(cosine, g / 2);
+    const std::int64_t a3 = CosineAt(cosine, t / 51 + 3 * y);
+    const std::int64_t a4 = SineAt(sine, (t + 513) / 41 + 16413 - 6 * (y + 160));
+    const std::int64_t p = (a3 * a4) / 65536;
+    const std::int64_t a5 = CosineAt(cosine, 3 * p + 1593 + 3 * x - t / 53);
+    const std::int64_t a6 = SineAt(sine, p + x + y / 3 + t / 42 - 4057);
+    std::int64_t v = f - (a5 + 1024) / 2 - a6;
+    if (v < 0) {
+        v = -v;
+    }
+    return static_cast<int>(v % kPaletteEntries);
+}
+
+void DrawReference(std::int64_t t, const std::int32_t* sine, const std::int32_t* cosine,
+                   const std::uint16_t* palette, std::uint16_t* out) {
+    for (int row = 0; row < kHeight; ++row) {
+        for (int x = 0; x < kWidth; ++x) {
+            out[row * kWidth + x] = palette[ReferenceIndex(t, x, row, sine, cosine)];
+        }
+    }
+}
+
+std::int32_t CPlasmaKernel::ReduceRun(std::int64_t start, int span) {
+    if (start >= 0) {
+        return static_cast<std::int32_t>(start % kTableSize);
+    }
+    if (start + span >= 0) {
+        return static_cast<std::int32_t>(start); // the run crosses zero: already small
+    }
+    // Wholly negative: keep the member nearest zero at -1 .. -1024.
+    const std::int64_t nearest = -(start + span);
+    const std::int64_t reduced = (nearest - 1) % kTableSize + 1;
+    return static_cast<std::int32_t>(-(reduced + span));
+}
+
+bool CPlasmaKernel::HasVectorRoute() {
+#ifdef TATTOO_PLASMA_AVX2
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2") != 0;
+    return hasAvx2;
+#else
+    return false;
+#endif
+}
+
+void CPlasmaKernel::Prepare(const std::int32_t* sine, const std::int32_t* cosine,
+                            const std::uint16_t* palette) {
+    const bool sameTables = prepared && std::memcmp(sourceSine, sine, sizeof sourceSine) == 0 &&
+                            std::memcmp(sourceCosine, cosine, sizeof sourceCosine) == 0;
+    const bool samePalette =
+        prepared && std::memcmp(sourcePalette, palette, sizeof sourcePalette) == 0;
+    if (sameTables && samePalette) {
+        return;
+    }
+    if (!sameTables) {
+        std::memcpy(sourceSine, sine, sizeof sourceSine);
+        std::memcpy(sourceCosine, cosine, sizeof sourceCosine);
+        bool small = true;
+        for (int i = 0; i < kTableSize; ++i) {
+            small = small && std::abs(sine[i]) <= 1024 && std::abs(cosine[i]) <= 1024;
+        }
+        for (int k = -kSineReach; k <= kSineReach; ++k) {
+            sineRun[k + kSineReach] = SineAt(sourceSine, k);
+        }
+        for (int r = 0; r < 3; ++r) {
+            for (int m = -kThirdReach; m <= kThirdReach; ++m) {
+                halfCosineByThird[r][m + kThirdReach] =
+                    (CosineAt(sourceCosine, 3 * m + r) + 1024) / 2;
+            }
+        }
+        // Neighbouring pixels: a5 moves one entry along a remainder table, a6 one along the
+        // sine run; the palette index moves by at most the sum of the two largest steps.
+        std::int64_t sineStep = 0;
+        for (int i = 0; i + 1 < 2 * kSineReach + 1; ++i) {
+            sineStep = std::max(sineStep, std::abs(sineRun[i + 1] - sineRun[i]));
+        }
+        std::int64_t cosineStep = 0;
+        for (const auto& third : halfCosineByThird) {
+            for (int i = 0; i + 1 < 2 * kThirdReach + 1; ++i) {
+                cosineStep = std::max(cosineStep, std::abs(third[i + 1] - third[i]));
+            }
+        }
+        pairsValid = small && sineStep + cosineStep <= kMaxPairStep;
+        if (pairsValid) {
+            for (int i = 0; i < 2 * kSineReach + 1; ++i) {
+                sineRun16[i] = static_cast<std::int16_t>(sineRun[i]);
+            }
+            for (int r = 0; r < 3; ++r) {
+                for (int i = 0; i < 2 * kThirdReach + 1; ++i) {
+                    halfCosineByThird16[r][i] = static_cast<std::int16_t>(halfCosineByThird[r][i]);
+                }
+            }
+        }
+    }
+    std::memcpy(sourcePalette, palette, sizeof sourcePalette);
+    for (int d = -kMaxPairStep; d <= kMaxPairStep; ++d) {
+        for (int v = 0; v < kPaletteEntries; ++v) {
+            pairs[(d + kMaxPairStep) * kPaletteEntries + v] =
+                sourcePalette[v] |
+                static_cast<std::uint32_t>(sourcePalette[(v + d) & (kPaletteEntries - 1)]) << 16;
+        }
+    }
+    prepared = true;
+}
+
+namespace {
+
+// What one row needs: F, and where its two per-pixel walks start in the extended tables.
+struct RowStart {
+    std::int64_t f;
+    int remainder; // of the a5 walk's start, 0..2
+    int third;     // offset of the a5 walk in its remainder table
+    int sine;      // offset of the a6 walk in the sine run
+};
+
+struct FrameTerms {
+    explicit FrameTerms(std::int64_t t)
+        : q74(t / 74), q51(t / 51), q41((t + 513) / 41), q53(t / 53), q42(t / 42) {}
+    std::int64_t q74, q51, q41, q53, q42;
+};
+
+RowStart StartRow(const FrameTerms& terms, int y, const std::int32_t* sine,
+                  const std::int32_t* cosine) {
+    const std::int64_t a1 = SineAt(sine, terms.q74 + (y + 423) / 2);
+    const std::int64_t a2 = SineAt(sine, 214 - terms.q74 - (y + 160));
+    const std::int64_t g = (a1 + 1024) / 2 - (a2 + 1024) / 2;
+    const std::int64_t f = g + CosineAt(cosine, g / 2);
+    const std::int64_t a3 = CosineAt(cosine, terms.q51 + 3 * y);
+    const std::int64_t a4 = SineAt(sine, terms.q41 + 16413 - 6 * (y + 160));
+    const std::int64_t p = (a3 * a4) / 65536;
+    const std::int32_t start5 =
+        CPlasmaKernel::ReduceRun(3 * p + 1593 - terms.q53, CPlasmaKernel::kSpan5);
+    // Floor division, so that start5 = 3 * third + remainder with remainder 0..2.
+    const std::int32_t third = start5 >= 0 ? start5 / 3 : -((-start5 + 2) / 3);
+    const std::int32_t start6 =
+        CPlasmaKernel::ReduceRun(p + y / 3 + terms.q42 - 4057, CPlasmaKernel::kSpan6);
+    return RowStart{f, start5 - 3 * third, third + CPlasmaKernel::kThirdReach,
+                    start6 + CPlasmaKernel::kSineReach};
+}
+
+#ifdef TATTOO_PLASMA_AVX2
+// Sixteen pixels a step: the palette indices in 16-bit lanes, then one gather of palette pairs
+// per two pixels. Lane pair (v0, v1) finds its entry by v0 and (v1 - v0) mod 512 taken in
+// -256..255, which is the true difference since neighbours differ by at most kMaxPairStep.
+__attribute__((target("avx2"))) void DrawPairRow(std::int16_t f, const std::int16_t* halfCosine,
+                                                 const std::int16_t* sine,
+                                                 const std::uint32_t* pairs, std::uint16_t* out) {
+    const __m256i rowF = _mm256_set1_epi16(f);
+    const __m256i indexMask = _mm256_set1_epi16(kPaletteEntries - 1);
+    const __m256i lowHalf = _mm256_set1_epi32(0xFFFF);
+    const __m256i nineBits = _mm256_set1_epi32(kPaletteEntries - 1);
+    const __m256i half = _mm256_set1_epi32(256);
+    const __m256i bias = _mm256_set1_epi32(CPlasmaKernel::kMaxPairStep - 256);
+    for (int x = 0; x < kWidth; x += 16) {
+        const __m256i h = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(halfCosine + x));
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sine + x));
+        const __m256i v = _mm256_and_si256(
+            _mm256_abs_epi16(_mm256_sub_epi16(_mm256_sub_epi16(rowF, h), s)), indexMask);
+        const __m256i first = _mm256_and_si256(v, lowHalf);
+        const __m256i second = _mm256_srli_epi32(v, 16);
+        const __m256i step = _mm256_add_epi32(
+            _mm256_and_si256(_mm256_add_epi32(_mm256_sub_epi32(second, first), half), nineBits),
+            bias);
+        const __m256i entry = _mm256_or_si256(_mm256_slli_epi32(step, 9), first);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                            _mm256_i32gather_epi32(reinterpret_cast<const int*>(pairs), entry, 4));
+    }
+}
+#endif
+
+} // namespace
+
+void CPlasmaKernel::Draw(std::int64_t t, std::uint16_t* out, Route route) const {
+    if (route == Route::Best && UsesPairs()) {
+        DrawRowsPairs(t, out);
+    } else {
+        DrawRowsPlain(t, out);
+    }
+}
+
+void CPlasmaKernel::DrawRowsPlain(std::int64_t t, std::uint16_t* out) const {
+    const FrameTerms terms(t);
+    for (int y = -160; y < 160; ++y) {
+        const RowStart start = StartRow(terms, y, sourceSine, sourceCosine);
+        const std::int64_t* halfCosine = halfCosineByThird[start.remainder] + start.third;
+        const std::int64_t* sine = sineRun + start.sine;
+        std::uint16_t* row = out + (y + 160) * kWidth;
+        for (int x = 0; x < kWidth; ++x) {
+            std::int64_t v = start.f - halfCosine[x] - sine[x];
+            v = v < 0 ? -v : v;
+            row[x] = sourcePalette[v % kPaletteEntries];
+        }
+    }
+}
+
+void CPlasmaKernel::DrawRowsPairs(std::int64_t t, std::uint16_t* out) const {
+#ifdef TATTOO_PLASMA_AVX2
+    const FrameTerms terms(t);
+    for (int y = -160; y < 160; ++y) {
+        const RowStart start = StartRow(terms, y, sourceSine, sourceCosine);
+        DrawPairRow(static_cast<std::int16_t>(start.f),
+                    halfCosineByThird16[start.remainder] + start.third, sineRun16 + start.sine,
+                    pairs, out + (y + 160) * kWidth);
+    }
+#else
+    DrawRowsPlain(t, out);
+#endif
+}
+
+} // namespace plasma
