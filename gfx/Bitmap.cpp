@@ -7,7 +7,9 @@
 
 #include <algorithm>
 
-CGDIBitmap::~CGDIBitmap() { Free(); }
+CGDIBitmap::~CGDIBitmap() {
+    Free();
+}
 
 void CGDIBitmap::Free() {
     if (bitmap != nullptr) {
@@ -66,7 +68,8 @@ int CGDIBitmap::CopyArea(CGDIBitmap& dest, std::int32_t x, std::int32_t y, std::
         if (row < 0 || row >= bitmap->height || left >= right) {
             continue;
         }
-        const std::uint16_t* from = bitmap->pixels + left + static_cast<std::size_t>(row) * bitmap->width;
+        const std::uint16_t* from =
+            bitmap->pixels + left + static_cast<std::size_t>(row) * bitmap->width;
         std::uint16_t* to = dest.bitmap->pixels + (left - x) + static_cast<std::size_t>(i) * w;
         std::copy(from, from + (right - left), to);
     }

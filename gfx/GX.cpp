@@ -70,9 +70,13 @@ int GXCloseDisplay() {
     return 1;
 }
 
-void SetFrameListener(FrameListener* listener) { TheDisplay().listener.store(listener); }
+void SetFrameListener(FrameListener* listener) {
+    TheDisplay().listener.store(listener);
+}
 
-std::uint64_t CompletedFrameCount() { return TheDisplay().completedCount.load(); }
+std::uint64_t CompletedFrameCount() {
+    return TheDisplay().completedCount.load();
+}
 
 std::uint64_t CopyNewestFrame(std::vector<std::uint16_t>& out) {
     Display& display = TheDisplay();
@@ -81,6 +85,8 @@ std::uint64_t CopyNewestFrame(std::vector<std::uint16_t>& out) {
     return display.completedCount.load();
 }
 
-bool DisplayIsOpen() { return TheDisplay().open.load(); }
+bool DisplayIsOpen() {
+    return TheDisplay().open.load();
+}
 
 } // namespace port

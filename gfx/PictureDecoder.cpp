@@ -28,13 +28,15 @@ constexpr int kMaxSide = 16384;
 } // namespace
 
 std::unique_ptr<DecodedPicture> DecodePicture(const unsigned char* data, std::size_t size) {
-    if (data == nullptr || size == 0 || size > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    if (data == nullptr || size == 0 ||
+        size > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         return nullptr;
     }
     int width = 0;
     int height = 0;
     int channels = 0;
-    stbi_uc* rgba = stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4);
+    stbi_uc* rgba =
+        stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4);
     if (rgba == nullptr) {
         return nullptr;
     }

@@ -13,7 +13,9 @@ CSTGapiBuffer::CSTGapiBuffer() {
     yStep = properties.cbyPitch >> 1;
 }
 
-void BindBackSurface(std::uint16_t* backBuffer) { gBackSurface.SetBuffer(backBuffer); }
+void BindBackSurface(std::uint16_t* backBuffer) {
+    gBackSurface.SetBuffer(backBuffer);
+}
 
 int CSTGapiBuffer::BlitClipped(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                                const NativeBitmap* image, std::int32_t srcX, std::int32_t srcY,
@@ -58,8 +60,8 @@ int CSTGapiBuffer::BlitClipped(std::int32_t x, std::int32_t y, std::int32_t w, s
     if (w <= 0 || h <= 0) {
         return 1;
     }
-    std::uint16_t* destRow = pixels + static_cast<std::ptrdiff_t>(x) * xStep +
-                             static_cast<std::ptrdiff_t>(y) * yStep;
+    std::uint16_t* destRow =
+        pixels + static_cast<std::ptrdiff_t>(x) * xStep + static_cast<std::ptrdiff_t>(y) * yStep;
     const std::uint16_t* srcRow =
         image->pixels + srcX + static_cast<std::ptrdiff_t>(srcY) * image->width;
     if (xStep == 1 && yStep > 0) {

@@ -5,14 +5,12 @@
 
 namespace port {
 
-ReplaySystem::ReplaySystem(std::unique_ptr<System> inner, Recording recording,
-                           std::string dataRoot)
+ReplaySystem::ReplaySystem(std::unique_ptr<System> inner, Recording recording, std::string dataRoot)
     : ForwardingSystem(std::move(inner)), recording_(std::move(recording)),
       dataRoot_(std::move(dataRoot)) {}
 
 std::string ReplaySystem::Position() const {
-    return "event " + std::to_string(next_ + 1) + " of " +
-           std::to_string(recording_.events.size());
+    return "event " + std::to_string(next_ + 1) + " of " + std::to_string(recording_.events.size());
 }
 
 void ReplaySystem::Diverge(const std::string& why) {
@@ -40,8 +38,9 @@ bool ReplaySystem::PeekMessage(MSG& message) {
             const std::uint64_t actual = checkpoint_();
             if (actual != expected) {
                 char why[96];
-                std::snprintf(why, sizeof why, "frame %016" PRIx64 " where %016" PRIx64 " was recorded",
-                              actual, expected);
+                std::snprintf(why, sizeof why,
+                              "frame %016" PRIx64 " where %016" PRIx64 " was recorded", actual,
+                              expected);
                 Diverge(why);
                 break;
             }

@@ -1,0 +1,160 @@
+#include "app/Session.h"
+
+#include "app/GameLock.h"
+#include "audio/FSound.h"
+#include "game/Game.h"
+#include "gfx/PngWriter.h"
+#include "platform/headless/HeadlessSystem.h"
+#include "platform/replay/ReplaySystem.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <unistd.h>
+
+namespace {
+
+struct SoundField {
+    const char* name;
+    CSound CGame::*field;
+};
+
+const SoundField kSoundFields[] = {
+    {"needleSound", &CGame::needleSound},         {"clickSound", &CGame::clickSound},
+    {"missSound1", &CGame::missSound1},           {"missSound2", &CGame::missSound2},
+    {"musicSound", &CGame::musicSound},           {"thisKindSound1", &CGame::thisKindSound1},
+    {"thisKindSound2", &CGame::thisKindSound2},   {"thisKindSound3", &CGame::thisKindSound3},
+    {"ratingBadSound", &CGame::ratingBadSound},   {"ratingMidSound", &CGame::ratingMidSound},
+    {"ratingGoodSound", &CGame::ratingGoodSound}, {"painSound", &CGame::painSound},
+    {"endMusicSound", &CGame::endMusicSound},
+};
+
+std::string SoundFieldName(const CGame& game, const void* sample) {
+    if (sample != nullptr) {
+        for (const SoundField& field : kSoundFields) {
+            if ((game.*field.field).sample == sample) {
+                return field.name;
+            }
+        }
+    }
+    return "?";
+}
+
+} // namespace
+
+std::string DescribeSoundEvent(const CGame& game, const port::SoundEvent& event) {
+    using Kind = port::SoundEvent::Kind;
+    const std::string name = SoundFieldName(game, event.sample);
+    switch (event.kind) {
+    case Kind::PlaySound:
+        return "play " + name;
+    case Kind::SetFrequency:
+        return "frequency " + name + " " + std::to_string(event.value);
+    case Kind::SetVolume:
+        return "volume " + name + " " + std::to_string(event.value);
+    case Kind::SetLoopMode:
+        return "loop " + name + " " +
+               (event.value == static_cast<int>(port::FSOUND_LOOP_NORMAL) ? "on" : "off");
+    case Kind::StopSound:
+        return "stop " + name;
+    case Kind::SetPaused:
+        break;
+    }
+    return "";
+}
+
+std::uint64_t CheckpointFrame(CGame& game) {
+    std::lock_guard<std::mutex> guard(GameLock());
+    if (game.exitFade > 1.0 || game.backBuffer == nullptr) {
+        return 0;
+    }
+    game.RenderFrame();
+    return port::HashFrame(game.backBuffer,
+                           static_cast<std::size_t>(game.screenWidth) * game.screenHeight);
+}
+
+std::string SessionSummary(const CGame& game) {
+    return "state " + std::to_string(game.state) + " level " + std::to_string(game.level) +
+           " total " + std::to_string(game.totalScore) + " running " +
+           std::to_string(game.running ? 1 : 0);
+}
+
+ReplayReport ReplayHeadless(const std::string& recordingPath, const std::string& framesFolder,
+                            bool printSounds) {
+    ReplayReport report;
+    std::string error;
+    std::optional<port::Recording> recording = port::ReadRecordingFile(recordingPath, error);
+    if (!recording) {
+        report.message = error;
+        return report;
+    }
+    if (recording->build != TATTOO_VERSION) {
+        std::fprintf(stderr, "tattoo: the recording was made by build %s, this is %s\n",
+                     recording->build.c_str(), TATTOO_VERSION);
+    }
+    // The recorded score file goes into a folder of its own, so the player's is never touched.
+    const std::filesystem::path dataRoot =
+        std::filesystem::temp_directory_path() / ("tattoo-replay-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dataRoot);
+    std::filesystem::create_directories(dataRoot);
+    if (recording->scoreFile) {
+        std::ofstream scores(dataRoot / "tattooscores.dat", std::ios::binary);
+        scores.write(reinterpret_cast<const char*>(recording->scoreFile->data()),
+                     static_cast<std::streamsize>(recording->scoreFile->size()));
+    }
+    if (!framesFolder.empty()) {
+        std::filesystem::create_directories(framesFolder);
+    }
+
+    auto headless = std::make_unique<port::HeadlessSystem>();
+    auto replay =
+        std::make_unique<port::ReplaySystem>(std::move(headless), *recording, dataRoot.string());
+    port::ReplaySystem* replaying = replay.get();
+    port::InstallSystem(std::move(replay));
+
+    CGame* game = new CGame();
+    gGameMain = game;
+    if (printSounds) {
+        port::SetSoundObserver([game](const port::SoundEvent& event) {
+            const std::string line = DescribeSoundEvent(*game, event);
+            if (!line.empty()) {
+                std::printf("sound %s\n", line.c_str());
+            }
+        });
+    }
+    std::size_t frameNumber = 0;
+    replaying->SetCheckpoint([&]() {
+        const std::uint64_t hash = CheckpointFrame(*game);
+        if (!framesFolder.empty() && hash != 0) {
+            char name[32];
+            std::snprintf(name, sizeof name, "frame-%05zu.png", frameNumber);
+            port::WriteRgb565Png((std::filesystem::path(framesFolder) / name).string(),
+                                 game->backBuffer, game->screenWidth, game->screenHeight);
+        }
+        ++frameNumber;
+        return hash;
+    });
+    {
+        std::lock_guard<std::mutex> guard(GameLock());
+        game->CreateGameWindow("Tattoo", 240, 320);
+    }
+    game->RunMessageLoop();
+    const std::string summary = SessionSummary(*game);
+    report.matched = replaying->CheckFinal(summary);
+    report.framesChecked = replaying->FramesChecked();
+    report.message = report.matched
+                         ? "replay matches the recording (" + std::to_string(report.framesChecked) +
+                               " frames checked; " + summary + ")"
+                         : replaying->Mismatch();
+    {
+        std::lock_guard<std::mutex> guard(GameLock());
+        game->Shutdown();
+    }
+    port::SetSoundObserver({});
+    delete game;
+    gGameMain = nullptr;
+    port::InstallSystem(std::make_unique<port::HeadlessSystem>());
+    std::filesystem::remove_all(dataRoot);
+    return report;
+}
