@@ -83,6 +83,7 @@ TEST(GameObject, MirrorsTheStylusOnlyOnVersionFive) {
     for (const auto& c : cases) {
         EXPECT_EQ(MakeGame(c.version)->mirrorX, c.mirror) << c.version;
     }
+    port::InstallSystem(std::make_unique<port::HeadlessSystem>());
 }
 
 TEST(GameObject, FreshObjectDefaults) {
