@@ -31,35 +31,44 @@ int CSTGapiBuffer::BlitClipped(std::int32_t x, std::int32_t y, std::int32_t w, s
         static_cast<std::int64_t>(srcY) + h > image->height) {
         return 0;
     }
-    // The display's sizes are unsigned; every comparison here is signed, so x = -10 clips.
-    const std::int32_t screenWidth = static_cast<std::int32_t>(properties.cxWidth);
-    const std::int32_t screenHeight = static_cast<std::int32_t>(properties.cyHeight);
-    if (x > screenWidth || y > screenHeight) {
+    // The display's sizes are unsigned; every comparison here is signed, so x = -10 clips. The
+    // clipping runs in 64 bits so that no corner, however far out, can overflow.
+    const std::int64_t screenWidth = properties.cxWidth;
+    const std::int64_t screenHeight = properties.cyHeight;
+    std::int64_t left = x;
+    std::int64_t top = y;
+    std::int64_t width = w;
+    std::int64_t height = h;
+    std::int64_t sourceLeft = srcX;
+    std::int64_t sourceTop = srcY;
+    if (left > screenWidth || top > screenHeight) {
         return 1;
     }
-    if (x < 0) {
-        w += x;
-        srcX -= x;
-        x = 0;
+    if (left < 0) {
+        width += left;
+        sourceLeft -= left;
+        left = 0;
     }
-    if (y < 0) {
-        h += y;
-        srcY -= y;
-        y = 0;
+    if (top < 0) {
+        height += top;
+        sourceTop -= top;
+        top = 0;
     }
-    if (w > screenWidth - x) {
-        w = screenWidth - x;
+    if (width > screenWidth - left) {
+        width = screenWidth - left;
     }
-    if (h > screenHeight - y) {
-        h = screenHeight - y;
+    if (height > screenHeight - top) {
+        height = screenHeight - top;
     }
     if (properties.cBPP != 16) {
         return 0;
     }
     // Nothing left to draw: stop before a pointer is formed outside the image.
-    if (w <= 0 || h <= 0) {
+    if (width <= 0 || height <= 0) {
         return 1;
     }
+    w = static_cast<std::int32_t>(width);
+    h = static_cast<std::int32_t>(height);
     std::uint16_t* destRow =
         pixels + static_cast<std::ptrdiff_t>(x) * xStep + static_cast<std::ptrdiff_t>(y) * yStep;
     const std::uint16_t* srcRow =

@@ -75,6 +75,9 @@ TEST_F(BlitTest, RightEdgeAndBeyondDrawNothingButSucceed) {
     EXPECT_EQ(gBackSurface.Blit(0, 320, 50, 50, image.bitmap, 0, 0), 1);
     EXPECT_EQ(gBackSurface.Blit(-60, 0, 50, 50, image.bitmap, 0, 0), 1);
     EXPECT_EQ(gBackSurface.Blit(0, -400, 50, 50, image.bitmap, 0, 0), 1);
+    // Corners at the ends of the 32-bit range clip without overflowing.
+    EXPECT_EQ(gBackSurface.Blit(INT32_MIN, INT32_MIN, 50, 50, image.bitmap, 0, 0), 1);
+    EXPECT_EQ(gBackSurface.Blit(INT32_MAX, INT32_MAX, 50, 50, image.bitmap, 0, 0), 1);
     EXPECT_EQ(CountChanged(), 0);
 }
 
