@@ -17,6 +17,12 @@ System& CurrentSystem() { return *Installed(); }
 
 void InstallSystem(std::unique_ptr<System> system) { Installed() = std::move(system); }
 
+std::unique_ptr<System> ReleaseSystem() {
+    std::unique_ptr<System> released = std::move(Installed());
+    Installed() = std::make_unique<HeadlessSystem>();
+    return released;
+}
+
 bool PeekMessageW(MSG* message, HWND, unsigned int, unsigned int, unsigned int) {
     return CurrentSystem().PeekMessage(*message);
 }

@@ -70,6 +70,8 @@ class System {
 // The back end in use; the headless one until another is installed.
 System& CurrentSystem();
 void InstallSystem(std::unique_ptr<System> system);
+// Takes the installed back end out (to wrap it), leaving a fresh headless one in its place.
+std::unique_ptr<System> ReleaseSystem();
 
 // The calls under the names the game uses.
 bool PeekMessageW(MSG* message, HWND window, unsigned int filterMin, unsigned int filterMax,
