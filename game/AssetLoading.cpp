@@ -1,3 +1,4 @@
+#include "audio/FSound.h"
 #include "game/Game.h"
 #include "gfx/GX.h"
 #include "gfx/STGapiBuffer.h"
@@ -27,6 +28,8 @@ int CGame::LoadAssets() {
     frameCornerImages[3].LoadFromResource(165);
     ShowLoadingProgress(4.0f);
 
+    // The result is not looked at: without a device the game goes on silent.
+    port::FSOUND_Init(44100, 16, 0);
     // The menu music already plays while the rest loads.
     musicSound.Load(202);
     musicSound.Play(1.0f, true, 1.0f);
