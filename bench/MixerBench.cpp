@@ -52,6 +52,9 @@ void BM_MixOneSecondSixteenChannels(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.counters["channels"] = mixer.ActiveChannels();
+    // Seconds of audio mixed per second: its inverse is the share of a core.
+    state.counters["realtime_x"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MixOneSecondSixteenChannels)->Unit(benchmark::kMillisecond);
 
