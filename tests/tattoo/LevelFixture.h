@@ -121,6 +121,8 @@ class LevelFixture : public GameFixture {
 
     void TearDown() override {
         port::ClearResourceOverrides();
+        // Tests after this one start from a fresh generator too, as a new run would.
+        ResetGameRandom();
         GameFixture::TearDown();
     }
 
