@@ -63,6 +63,8 @@ class AssetLoadingTest : public GameFixture {
         }
         return progress;
     }
+
+    std::vector<port::SoundEvent> sounds;
 };
 
 struct BarCase {
@@ -230,8 +232,7 @@ TEST_F(AssetLoadingTest, TheFirstTickDoesNotCountTheLoadingTime) {
 
 TEST_F(AssetLoadingTest, LoadAssetsStartsTheSoundSystemAndTheMenuMusicOnce) {
     port::FSOUND_Close();
-    std::vector<port::SoundEvent> sounds;
-    port::SetSoundObserver([&sounds](const port::SoundEvent& event) { sounds.push_back(event); });
+    port::SetSoundObserver([this](const port::SoundEvent& event) { sounds.push_back(event); });
     game->LoadAssets();
     EXPECT_TRUE(port::SoundSystemOpen());
     const CSound* samples[] = {&game->needleSound,    &game->clickSound,      &game->missSound1,

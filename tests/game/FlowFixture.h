@@ -3,6 +3,7 @@
 // the four sounds of the state machine loaded, every sound call recorded, and a frame timer
 // marked at the simulated clock's start, so each TickBy measures exactly its own seconds.
 #include "audio/FSound.h"
+#include "tattoo/GameRandom.h"
 #include "tests/support/GameFixture.h"
 
 #include <string>
@@ -28,12 +29,15 @@ class FlowFixture : public GameFixture {
         ASSERT_EQ(game->needleSound.Load(148), 1);
         port::SetSoundObserver([this](const port::SoundEvent& event) { sounds.push_back(event); });
         game->frameTimer.Mark();
+        ResetGameRandom();
     }
 
+    // Levels started here draw from the process-wide generator; later tests find it fresh.
     void TearDown() override {
         port::SetSoundObserver({});
         GameFixture::TearDown();
         port::FSOUND_Close();
+        ResetGameRandom();
     }
 
     // The calls that addressed this sound's sample, of one kind.
