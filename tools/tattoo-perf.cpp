@@ -1,0 +1,526 @@
+// Measures the whole program on the headless back end: start-up to the first menu frame,
+// frames and ticks per second with the game's own loop and render thread, the share of one
+// core and the peak resident memory of a short run, and the peak memory of a whole game.
+// Every measurement runs in a fresh child process, so each peak is its own.
+#include "app/GameLock.h"
+#include "app/RenderThread.h"
+#include "app/Scenario.h"
+#include "game/Game.h"
+#include "gfx/GX.h"
+#include "platform/headless/HeadlessSystem.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+double MonotonicSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Peak resident memory of this process so far, in KiB (VmHWM).
+long PeakResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::atol(line.c_str() + 6);
+        }
+    }
+    return -1;
+}
+
+std::string TempFolder(const char* what) {
+    return (std::filesystem::temp_directory_path() /
+            ("tattoo-perf-" + std::string(what) + "-" + std::to_string(::getpid())))
+        .string();
+}
+
+// One result line: name, value, unit. The bench script reads these.
+void Row(const std::string& name, double value, const char* unit) {
+    std::printf("%s\t%.6g\t%s\n", name.c_str(), value, unit);
+    std::fflush(stdout);
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2.0;
+}
+
+// Runs this program again with the arguments and returns what it printed; empty on failure.
+std::string RunChild(const std::vector<std::string>& arguments, double* spawnedAt = nullptr) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) {
+        return {};
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    std::vector<std::string> all = {"/proc/self/exe"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : all) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    // The executable's own path: /proc/self/exe names the parent in the parent.
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) {
+        return {};
+    }
+    self[length] = '\0';
+    pid_t child = 0;
+    if (spawnedAt != nullptr) {
+        *spawnedAt = MonotonicSeconds();
+    }
+    const int spawned = posix_spawn(&child, self, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    std::string output;
+    if (spawned == 0) {
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
+            output.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    ::close(pipeEnds[0]);
+    int status = 0;
+    if (spawned != 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        return {};
+    }
+    return output;
+}
+
+// "key value" lines of a child's output.
+double Field(const std::string& output, const std::string& key) {
+    std::istringstream in(output);
+    std::string name;
+    double value = 0.0;
+    while (in >> name >> value) {
+        if (name == key) {
+            return value;
+        }
+    }
+    return -1.0;
+}
+
+// --- children -----------------------------------------------------------------------------
+
+// From main to the first menu frame presented, as the game starts: the game object, the window
+// with the loading, then the render thread's first frame.
+int ChildStartup() {
+    const double entered = MonotonicSeconds();
+    CGame* game = new CGame();
+    gGameMain = game;
+    const double constructed = MonotonicSeconds();
+    {
+        std::lock_guard<std::mutex> guard(GameLock());
+        game->CreateGameWindow("Tattoo", 240, 320);
+    }
+    const double loaded = MonotonicSeconds();
+    const std::uint64_t before = port::CompletedFrameCount();
+    {
+        std::lock_guard<std::mutex> guard(GameLock());
+        game->RenderFrame();
+    }
+    const double presented = MonotonicSeconds();
+    const bool ok = game->state == StateMenu && port::CompletedFrameCount() == before + 1;
+    std::printf("entered %.9f\nconstructed %.9f\nloaded %.9f\npresented %.9f\nok %d\n", entered,
+                constructed, loaded, presented, ok ? 1 : 0);
+    std::fflush(stdout);
+    {
+        std::lock_guard<std::mutex> guard(GameLock());
+        game->Shutdown();
+    }
+    delete game;
+    gGameMain = nullptr;
+    return ok ? 0 : 1;
+}
+
+struct Snapshot {
+    double wall;
+    double cpu;
+    std::uint64_t frames;
+    std::int64_t counter;
+};
+
+// The game's own loop and render thread in real time (main-thread sleeps wait as well as
+// advance the clock): `seconds` in the menu, then "start" is tapped and `seconds` in a level.
+int ChildRun(double seconds) {
+    auto owned = std::make_unique<port::HeadlessSystem>();
+    port::HeadlessSystem* system = owned.get();
+    system->SetSleepAlsoWaits(true);
+    system->SetCounter(1'000'000);
+    const std::string data = TempFolder("run");
+    std::filesystem::create_directories(data);
+    system->SetDataRoot(data);
+    port::InstallSystem(std::move(owned));
+
+    CGame* game = new CGame();
+    gGameMain = game;
+    {
+        std::lock_guard<std::mutex> guard(GameLock());
+        game->CreateGameWindow("Tattoo", 240, 320);
+    }
+    renderThreadRunning.store(true);
+    std::thread renderThread(RenderThreadMain, nullptr);
+
+    std::atomic<bool> measured{false};
+    Snapshot marks[4]{};
+    int levelState = -1;
+    std::thread driver([&] {
+        auto snap = [&] {
+            return Snapshot{MonotonicSeconds(), ProcessCpuSeconds(), port::CompletedFrameCount(),
+                            system->QueryPerformanceCounter()};
+        };
+        auto pause = [](double s) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(s));
+        };
+        pause(1.0); // the menu buttons slide in
+        marks[0] = snap();
+        pause(seconds);
+        marks[1] = snap();
+        int x = 0;
+        int y = 0;
+        {
+            std::lock_guard<std::mutex> guard(GameLock());
+            const CButton* start = game->startGameButton;
+            x = start->x + start->hitWidth / 2;
+            y = start->y + start->hitHeight / 2;
+        }
+        system->PostMessage(port::WM_LBUTTONDOWN, 1, port::MakePointParam(x, y));
+        system->PostMessage(port::WM_LBUTTONUP, 0, port::MakePointParam(x, y));
+        pause(1.0); // the level's buttons slide in, the greeting plays
+        marks[2] = snap();
+        pause(seconds);
+        marks[3] = snap();
+        {
+            std::lock_guard<std::mutex> guard(GameLock());
+            levelState = game->state;
+        }
+        measured.store(true);
+        system->PostMessage(port::WM_QUIT);
+    });
+    game->RunMessageLoop();
+    driver.join();
+    renderThreadRunning.store(false);
+    renderThread.join();
+    {
+        std::lock_guard<std::mutex> guard(GameLock());
+        game->Shutdown();
+    }
+    delete game;
+    gGameMain = nullptr;
+    std::filesystem::remove_all(data);
+
+    auto report = [](const char* phase, const Snapshot& from, const Snapshot& to) {
+        const double wall = to.wall - from.wall;
+        // Every tick of the loop sleeps 10 ms, which is all that moves the clock here.
+        const double ticks = static_cast<double>(to.counter - from.counter) /
+                             static_cast<double>(port::HeadlessSystem::kFrequency / 100);
+        std::printf("%s.fps %.6g\n%s.tps %.6g\n%s.cpu %.6g\n", phase,
+                    static_cast<double>(to.frames - from.frames) / wall, phase, ticks / wall, phase,
+                    100.0 * (to.cpu - from.cpu) / wall);
+    };
+    report("menu", marks[0], marks[1]);
+    report("level", marks[2], marks[3]);
+    std::printf("levelstate %d\npeak %ld\n", levelState, PeakResidentKiB());
+    return measured.load() && levelState == StateTattooing ? 0 : 1;
+}
+
+// How many frames (and, separately, ticks) one core can do, in the menu and in a level.
+int ChildThroughput() {
+    const std::string data = TempFolder("throughput");
+    ScenarioRunner runner;
+    runner.Start(data);
+    CGame* game = runner.Game();
+    auto measure = [&](const char* phase) {
+        runner.Wait(0.6);
+        int frames = 0;
+        double start = MonotonicSeconds();
+        while (MonotonicSeconds() - start < 0.5) {
+            std::lock_guard<std::mutex> guard(GameLock());
+            game->RenderFrame();
+            ++frames;
+        }
+        const double frameSeconds = MonotonicSeconds() - start;
+        int ticks = 0;
+        start = MonotonicSeconds();
+        while (MonotonicSeconds() - start < 0.5) {
+            runner.Tick(0.01);
+            ++ticks;
+        }
+        const double tickSeconds = MonotonicSeconds() - start;
+        std::printf("%s.maxfps %.6g\n%s.maxtps %.6g\n", phase, frames / frameSeconds, phase,
+                    ticks / tickSeconds);
+    };
+    measure("menu");
+    runner.Press("mmStartGame");
+    measure("level");
+    const bool ok = game->state == StateTattooing;
+    runner.Finish();
+    std::filesystem::remove_all(data);
+    return ok ? 0 : 1;
+}
+
+// A won game of twelve levels, every design inked, frames drawn every 35 ms of game time as
+// the render thread would; then the victory, the menu and the high scores.
+int ChildWholeGame() {
+    const std::string data = TempFolder("wholegame");
+    ScenarioRunner runner;
+    runner.Start(data);
+    CGame* game = runner.Game();
+    double sinceFrame = 0.0;
+    auto step = [&](double seconds) {
+        runner.Tick(seconds);
+        sinceFrame += seconds;
+        if (sinceFrame >= 0.035) {
+            sinceFrame = 0.0;
+            std::lock_guard<std::mutex> guard(GameLock());
+            game->RenderFrame();
+        }
+    };
+    auto wait = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / 0.01 + 0.5); ++i) {
+            step(0.01);
+        }
+    };
+    const double start = MonotonicSeconds();
+    wait(0.6);
+    runner.Press("mmStartGame");
+    for (int level = 0; level < 12 && game->state == StateTattooing; ++level) {
+        wait(0.6);
+        const NativeBitmap* stencil = game->stencilImage.bitmap;
+        bool down = false;
+        for (int x = 0; stencil != nullptr && x < stencil->width; ++x) {
+            for (int y = 0; y < stencil->height; ++y) {
+                if (stencil->pixels[x + y * stencil->width] == 0) {
+                    continue;
+                }
+                const int px = game->gridX + std::clamp(x, 1, game->gridWidth - 2);
+                const int py = game->gridY + std::clamp(y, 1, game->gridHeight - 2);
+                if (!down) {
+                    runner.Down(px, py);
+                    down = true;
+                } else {
+                    runner.Move(px, py);
+                }
+                step(0.001);
+            }
+        }
+        runner.Up(game->gridX + 1, game->gridY + 1);
+        runner.Press("tattooReady");
+        wait(0.6);
+        runner.Press("ok");
+        wait(5.0);
+        runner.Tap(120, 300);
+        wait(1.1);
+    }
+    const bool won = game->state == StateVictory;
+    wait(5.0);
+    runner.Tap(120, 160);
+    wait(0.6);
+    runner.Press("mmHighScore");
+    wait(2.0);
+    const double wall = MonotonicSeconds() - start;
+    runner.Finish();
+    std::filesystem::remove_all(data);
+    std::printf("won %d\nseconds %.6g\npeak %ld\n", won ? 1 : 0, wall, PeakResidentKiB());
+    return won ? 0 : 1;
+}
+
+// The middle of a button's resting place, in back-buffer pixels: where to click in a window.
+int ChildButton(const std::string& name) {
+    CGame* game = new CGame();
+    gGameMain = game;
+    game->CreateGameWindow("Tattoo", 240, 320);
+    int found = 1;
+    for (const CButton* button : game->buttons) {
+        if (button->name == name) {
+            std::printf("%d %d\n", button->x + button->hitWidth / 2,
+                        button->y + button->hitHeight / 2);
+            found = 0;
+        }
+    }
+    game->Shutdown();
+    delete game;
+    gGameMain = nullptr;
+    return found;
+}
+
+// --- parent -------------------------------------------------------------------------------
+
+bool Startup(int runs) {
+    std::vector<double> total;
+    std::vector<double> exec;
+    std::vector<double> construct;
+    std::vector<double> load;
+    std::vector<double> frame;
+    for (int i = 0; i < runs; ++i) {
+        double spawnedAt = 0.0;
+        const std::string out = RunChild({"--child", "startup"}, &spawnedAt);
+        if (out.empty() || Field(out, "ok") != 1.0) {
+            std::fprintf(stderr, "tattoo-perf: the start-up run failed\n");
+            return false;
+        }
+        const double entered = Field(out, "entered");
+        const double constructed = Field(out, "constructed");
+        const double loaded = Field(out, "loaded");
+        const double presented = Field(out, "presented");
+        total.push_back(presented - spawnedAt);
+        exec.push_back(entered - spawnedAt);
+        construct.push_back(constructed - entered);
+        load.push_back(loaded - constructed);
+        frame.push_back(presented - loaded);
+    }
+    Row("startup.first_menu_frame", 1000.0 * Median(total), "ms");
+    Row("startup.exec_to_main", 1000.0 * Median(exec), "ms");
+    Row("startup.game_object", 1000.0 * Median(construct), "ms");
+    Row("startup.window_and_loading", 1000.0 * Median(load), "ms");
+    Row("startup.first_frame", 1000.0 * Median(frame), "ms");
+    return true;
+}
+
+bool Run(double seconds) {
+    const std::string out = RunChild({"--child", "run", std::to_string(seconds)});
+    if (out.empty()) {
+        std::fprintf(stderr, "tattoo-perf: the headless run failed\n");
+        return false;
+    }
+    for (const char* phase : {"menu", "level"}) {
+        const std::string p = phase;
+        Row("headless." + p + ".frames_per_s", Field(out, p + ".fps"), "1/s");
+        Row("headless." + p + ".ticks_per_s", Field(out, p + ".tps"), "1/s");
+        Row("headless." + p + ".cpu", Field(out, p + ".cpu"), "%core");
+    }
+    Row("headless.peak_rss", Field(out, "peak") / 1024.0, "MiB");
+    return true;
+}
+
+bool Throughput() {
+    const std::string out = RunChild({"--child", "throughput"});
+    if (out.empty()) {
+        std::fprintf(stderr, "tattoo-perf: the throughput run failed\n");
+        return false;
+    }
+    for (const char* phase : {"menu", "level"}) {
+        const std::string p = phase;
+        Row("headless." + p + ".max_frames_per_s", Field(out, p + ".maxfps"), "1/s");
+        Row("headless." + p + ".max_ticks_per_s", Field(out, p + ".maxtps"), "1/s");
+    }
+    return true;
+}
+
+bool WholeGame() {
+    const std::string out = RunChild({"--child", "wholegame"});
+    if (out.empty()) {
+        std::fprintf(stderr, "tattoo-perf: the whole game was not won\n");
+        return false;
+    }
+    Row("wholegame.peak_rss", Field(out, "peak") / 1024.0, "MiB");
+    Row("wholegame.wall", Field(out, "seconds"), "s");
+    return true;
+}
+
+void PrintUsage() {
+    std::puts(
+        "Usage: tattoo-perf [startup|run|throughput|wholegame|all] [--runs N] [--seconds S]\n"
+        "       tattoo-perf button NAME\n"
+        "\n"
+        "startup     process start to the first menu frame presented (median of N runs, 15)\n"
+        "run         the game's loop and render thread in real time: S seconds (5) in the\n"
+        "            menu, then S in a level; frames and ticks per second, CPU share, peak RSS\n"
+        "throughput  frames and ticks one core can do, in the menu and in a level\n"
+        "wholegame   peak RSS of a won game of twelve levels\n"
+        "all         every measurement above (the default)\n"
+        "button      the middle of a button's resting place, in back-buffer pixels\n"
+        "\n"
+        "Each result is a line: name, value, unit, separated by tabs.");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() >= 2 && args[0] == "--child") {
+        const std::string& what = args[1];
+        if (what == "startup")
+            return ChildStartup();
+        if (what == "run")
+            return ChildRun(args.size() >= 3 ? std::atof(args[2].c_str()) : 5.0);
+        if (what == "throughput")
+            return ChildThroughput();
+        if (what == "wholegame")
+            return ChildWholeGame();
+        return 2;
+    }
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        PrintUsage();
+        return 0;
+    }
+    if (args.size() == 2 && args[0] == "button") {
+        return ChildButton(args[1]);
+    }
+    std::string mode = "all";
+    int runs = 15;
+    double seconds = 5.0;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--runs" && i + 1 < args.size()) {
+            runs = std::max(1, std::atoi(args[++i].c_str()));
+        } else if (args[i] == "--seconds" && i + 1 < args.size()) {
+            seconds = std::max(0.5, std::atof(args[++i].c_str()));
+        } else if (args[i] == "startup" || args[i] == "run" || args[i] == "throughput" ||
+                   args[i] == "wholegame" || args[i] == "all") {
+            mode = args[i];
+        } else {
+            std::fprintf(stderr, "tattoo-perf: unknown argument '%s' (try --help)\n",
+                         args[i].c_str());
+            return 2;
+        }
+    }
+    bool ok = true;
+    if (mode == "startup" || mode == "all")
+        ok = Startup(runs) && ok;
+    if (mode == "run" || mode == "all")
+        ok = Run(seconds) && ok;
+    if (mode == "throughput" || mode == "all")
+        ok = Throughput() && ok;
+    if (mode == "wholegame" || mode == "all")
+        ok = WholeGame() && ok;
+    return ok ? 0 : 1;
+}
