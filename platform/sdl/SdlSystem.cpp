@@ -489,3 +489,11 @@ void EndSdlSystem() {
 }
 
 } // namespace port
+
+#if defined(__SANITIZE_ADDRESS__)
+// SDL's video start opens a D-Bus connection whose buffer libdbus keeps to the end of the
+// process (SDL 2.26 has no way to shut libdbus down); not ours to free, so not ours to report.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+#endif
