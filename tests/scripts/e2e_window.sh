@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real game in a real window, under Xvfb with the dummy audio driver: it opens, its menu
 # shows the four buttons' own pictures where they belong over the plasma, and a click on "exit"
-# ends it with status 0.
+# ends it with status 0. First, without a display, it must say so in one line and fail.
 # Arguments: the tattoo binary and the build folder.
 set -euo pipefail
 tattoo=$1
@@ -37,6 +37,18 @@ fail() {
     fi
     exit 1
 }
+
+# Without any display: one line of explanation and a failure status, not a crash.
+set +e
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy \
+    XDG_DATA_HOME="$work/data" timeout 30 "$tattoo" >"$work/nodisplay.out" 2>"$work/nodisplay.err"
+status=$?
+set -e
+(( status != 0 && status < 124 )) || fail "without a display the game ended with status $status"
+[[ $(wc -l <"$work/nodisplay.err") -eq 1 ]] ||
+    fail "without a display: expected one line, got: $(cat "$work/nodisplay.err")"
+grep -q "display" "$work/nodisplay.err" || fail "without a display: $(cat "$work/nodisplay.err")"
+echo "without a display: $(cat "$work/nodisplay.err") (status $status)"
 
 # A display of its own: Xvfb picks a free number and writes it to fd 3.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
