@@ -69,10 +69,8 @@ int CSTGapiBuffer::BlitClipped(std::int32_t x, std::int32_t y, std::int32_t w, s
     }
     w = static_cast<std::int32_t>(width);
     h = static_cast<std::int32_t>(height);
-    std::uint16_t* destRow =
-        pixels + static_cast<std::ptrdiff_t>(x) * xStep + static_cast<std::ptrdiff_t>(y) * yStep;
-    const std::uint16_t* srcRow =
-        image->pixels + srcX + static_cast<std::ptrdiff_t>(srcY) * image->width;
+    std::uint16_t* destRow = pixels + left * xStep + top * yStep;
+    const std::uint16_t* srcRow = image->pixels + sourceLeft + sourceTop * image->width;
     if (xStep == 1 && yStep > 0) {
         // The game's display: rows are dense, so each row is one straight copy (or a select the
         // compiler can vectorise). Same pixels as the stepped loops below.
