@@ -1,5 +1,157 @@
 #include "game/Game.h"
+#include "gfx/GX.h"
+#include "gfx/STGapiBuffer.h"
+#include "screens/ScreenParts.h"
 
-// NOT BUILT YET: placeholder bodies so the tree links while this file is written.
-void CGame::RenderFrame() {}
-void CGame::DrawPanel(int, int, int, int) {}
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr int kCorner = 8;
+
+// Pixel (column, row) of a corner piece, or nothing when the piece is missing or too small.
+bool PiecePixel(const CGDIBitmap& piece, int column, int row, std::uint16_t& pixel) {
+    const NativeBitmap* bitmap = piece.bitmap;
+    if (bitmap == nullptr || bitmap->pixels == nullptr || column >= bitmap->width ||
+        row >= bitmap->height) {
+        return false;
+    }
+    pixel = bitmap->pixels[column + static_cast<std::size_t>(row) * bitmap->width];
+    return true;
+}
+
+// Columns left .. right - 1 of rows top .. bottom - 1 set to colour, limited to the buffer:
+// a panel that reaches past the back buffer loses the part outside, nothing more.
+void Fill(std::uint16_t* buffer, std::int32_t width, std::int32_t height, std::int64_t left,
+          std::int64_t top, std::int64_t right, std::int64_t bottom, std::uint16_t colour) {
+    left = std::max<std::int64_t>(left, 0);
+    top = std::max<std::int64_t>(top, 0);
+    right = std::min<std::int64_t>(right, width);
+    bottom = std::min<std::int64_t>(bottom, height);
+    for (std::int64_t row = top; row < bottom; ++row) {
+        std::uint16_t* line = buffer + row * width;
+        std::fill(line + left, line + std::max(left, right), colour);
+    }
+}
+
+} // namespace
+
+void CGame::RenderFrame() {
+    // Over the second half of the closing fade the display is left alone.
+    if (exitFade > 1.0) {
+        return;
+    }
+    switch (state) {
+    case StateMenu:
+        DrawMenuScreen();
+        break;
+    case StateTattooing:
+        DrawTattooScreen();
+        break;
+    case StateLevelResult:
+        DrawResultScreen();
+        break;
+    case StateGameOver:
+        DrawGameOverScreen();
+        break;
+    case StateCredits:
+        DrawCreditsScreen();
+        break;
+    case StateVictory:
+        DrawVictoryScreen();
+        break;
+    case StateHighScores:
+        DrawHighScoreScreen();
+        break;
+    default:
+        break;
+    }
+    for (CButton* button : buttons) {
+        if (button != nullptr && button != okButton && button != noButton && button->IsLive()) {
+            button->Draw();
+        }
+    }
+    if (dialogPhase > 0) {
+        const auto h = static_cast<std::int32_t>(dialogOpenness * 160.0);
+        DrawPanel(10, screenHeightMetric - h / 2 - 90, 220, h);
+        if (dialogPhase == 2) {
+            smallFont.DrawText(dialogText, 20, screenHeightMetric - 160, 0.0);
+        }
+        if (okButton != nullptr && okButton->IsLive()) {
+            okButton->Draw();
+        }
+        if (noButton != nullptr && noButton->IsLive()) {
+            noButton->Draw();
+        }
+    }
+    void* display = port::GXBeginDraw();
+    // Without a display (not open, or already closed) there is nowhere to copy to.
+    if (display != nullptr) {
+        if (backBuffer != nullptr && screenWidth > 0 && screenHeight > 0) {
+            const std::size_t pixels = std::min(
+                static_cast<std::size_t>(screenWidth) * static_cast<std::size_t>(screenHeight),
+                static_cast<std::size_t>(port::kDisplayWidth) * port::kDisplayHeight);
+            std::memcpy(display, backBuffer, pixels * sizeof(std::uint16_t));
+        }
+        port::GXEndDraw();
+    }
+}
+
+void CGame::DrawPanel(int x, int y, int width, int height) {
+    const std::int64_t w = std::max(width, 2 * kCorner);
+    const std::int64_t h = std::max(height, 2 * kCorner);
+    const CGDIBitmap& topLeft = frameCornerImages[0];
+    const CGDIBitmap& topRight = frameCornerImages[1];
+    const CGDIBitmap& bottomLeft = frameCornerImages[2];
+    const CGDIBitmap& bottomRight = frameCornerImages[3];
+    // Corner positions past the 32-bit range cannot be on the screen: skip them rather than wrap.
+    const auto corner = [](const CGDIBitmap& piece, std::int64_t px, std::int64_t py) {
+        if (px >= INT32_MIN && px <= INT32_MAX && py >= INT32_MIN && py <= INT32_MAX) {
+            screens::BlitWholeKeyed(piece, static_cast<std::int32_t>(px),
+                                    static_cast<std::int32_t>(py));
+        }
+    };
+    corner(topLeft, x, y);
+    corner(bottomLeft, x, y + h - kCorner);
+    corner(topRight, x + w - kCorner, y);
+    corner(bottomRight, x + w - kCorner, y + h - kCorner);
+    if (backBuffer == nullptr) {
+        return;
+    }
+    const std::int64_t innerLeft = std::int64_t{x} + kCorner;
+    const std::int64_t innerRight = std::int64_t{x} + w - kCorner;
+    const std::int64_t innerTop = std::int64_t{y} + kCorner;
+    const std::int64_t innerBottom = std::int64_t{y} + h - kCorner;
+    std::uint16_t colour = 0;
+    for (int r = 0; r < kCorner; ++r) {
+        if (PiecePixel(topLeft, kCorner - 1, r, colour)) {
+            Fill(backBuffer, screenWidth, screenHeight, innerLeft, std::int64_t{y} + r, innerRight,
+                 std::int64_t{y} + r + 1, colour);
+        }
+    }
+    for (int r = 0; r < kCorner; ++r) {
+        if (PiecePixel(bottomLeft, kCorner - 1, r, colour)) {
+            Fill(backBuffer, screenWidth, screenHeight, innerLeft, innerBottom + r, innerRight,
+                 innerBottom + r + 1, colour);
+        }
+    }
+    for (int k = 0; k < kCorner; ++k) {
+        if (PiecePixel(topLeft, k, kCorner - 1, colour)) {
+            Fill(backBuffer, screenWidth, screenHeight, std::int64_t{x} + k, innerTop,
+                 std::int64_t{x} + k + 1, innerBottom, colour);
+        }
+    }
+    for (int k = 0; k < kCorner; ++k) {
+        if (PiecePixel(topRight, k, kCorner - 1, colour)) {
+            Fill(backBuffer, screenWidth, screenHeight, innerRight + k, innerTop,
+                 innerRight + k + 1, innerBottom, colour);
+        }
+    }
+    if (PiecePixel(topLeft, kCorner - 1, kCorner - 1, colour)) {
+        Fill(backBuffer, screenWidth, screenHeight, innerLeft, innerTop, innerRight, innerBottom,
+             colour);
+    }
+}

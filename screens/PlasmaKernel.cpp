@@ -181,9 +181,10 @@ RowStart StartRow(const FrameTerms& terms, int y, const std::int32_t* sine,
 }
 
 #ifdef TATTOO_PLASMA_AVX2
-// Sixteen pixels a step: the palette indices in 16-bit lanes, then one gather of palette pairs
-// per two pixels. Lane pair (v0, v1) finds its entry by v0 and (v1 - v0) mod 512 taken in
-// -256..255, which is the true difference since neighbours differ by at most kMaxPairStep.
+// The palette indices sixteen at a time in 16-bit lanes, turned into one entry of the pair table
+// per two pixels: pair (v0, v1) finds its entry by v0 and (v1 - v0) mod 512 taken in -256..255,
+// which is the true difference since neighbours differ by at most kMaxPairStep. The lookups
+// themselves are plain loads: faster here than a gather.
 __attribute__((target("avx2"))) void DrawPairRow(std::int16_t f, const std::int16_t* halfCosine,
                                                  const std::int16_t* sine,
                                                  const std::uint32_t* pairs, std::uint16_t* out) {
@@ -193,6 +194,7 @@ __attribute__((target("avx2"))) void DrawPairRow(std::int16_t f, const std::int1
     const __m256i nineBits = _mm256_set1_epi32(kPaletteEntries - 1);
     const __m256i half = _mm256_set1_epi32(256);
     const __m256i bias = _mm256_set1_epi32(CPlasmaKernel::kMaxPairStep - 256);
+    alignas(32) std::uint32_t entries[kWidth / 2];
     for (int x = 0; x < kWidth; x += 16) {
         const __m256i h = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(halfCosine + x));
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sine + x));
@@ -203,9 +205,13 @@ __attribute__((target("avx2"))) void DrawPairRow(std::int16_t f, const std::int1
         const __m256i step = _mm256_add_epi32(
             _mm256_and_si256(_mm256_add_epi32(_mm256_sub_epi32(second, first), half), nineBits),
             bias);
-        const __m256i entry = _mm256_or_si256(_mm256_slli_epi32(step, 9), first);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
-                            _mm256_i32gather_epi32(reinterpret_cast<const int*>(pairs), entry, 4));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(entries + x / 2),
+                           _mm256_or_si256(_mm256_slli_epi32(step, 9), first));
+    }
+    for (int i = 0; i < kWidth / 2; i += 4) {
+        const std::uint32_t quad[4] = {pairs[entries[i]], pairs[entries[i + 1]],
+                                       pairs[entries[i + 2]], pairs[entries[i + 3]]};
+        std::memcpy(out + 2 * i, quad, sizeof quad);
     }
 }
 #endif

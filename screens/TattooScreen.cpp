@@ -1,4 +1,18 @@
 #include "game/Game.h"
+#include "screens/ScreenParts.h"
 
-// NOT BUILT YET: placeholder bodies so the tree links while this file is written.
-void CGame::DrawTattooScreen() {}
+#include <cstdio>
+
+void CGame::DrawTattooScreen() {
+    // The photo keeps its bottom at the bottom of the physical screen.
+    screens::BlitWhole(skinImage, 0, screenHeightMetric - 320);
+    screens::BlitWholeKeyed(stencilImage, gridX, gridY);
+    // Ink after the design, so inked pixels cover its lines.
+    screens::BlitWholeKeyed(inkImage, gridX, gridY);
+    if (levelTime < 5.0) {
+        char caption[32];
+        std::snprintf(caption, sizeof caption, "LEVEL %d...", level + 1);
+        smallFont.DrawText(caption, 50, screenHeightMetric - 100,
+                           screens::CaptionScatter(levelTime));
+    }
+}
