@@ -5,6 +5,7 @@
 #include "game/Game.h"
 #include "gfx/PngWriter.h"
 #include "platform/headless/HeadlessSystem.h"
+#include "platform/replay/RecordingSystem.h"
 #include "platform/replay/ReplaySystem.h"
 
 #include <cstdio>
@@ -80,6 +81,81 @@ std::string SessionSummary(const CGame& game) {
            std::to_string(game.running ? 1 : 0);
 }
 
+namespace {
+
+const char kScoreFile[] = "/tattooscores.dat";
+
+// A folder of its own holding the recorded score file, so the player's is never touched.
+std::filesystem::path PrepareReplayData(const port::Recording& recording) {
+    const std::filesystem::path dataRoot =
+        std::filesystem::temp_directory_path() / ("tattoo-replay-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dataRoot);
+    std::filesystem::create_directories(dataRoot);
+    if (recording.scoreFile) {
+        std::ofstream scores(dataRoot.string() + kScoreFile, std::ios::binary);
+        scores.write(reinterpret_cast<const char*>(recording.scoreFile->data()),
+                     static_cast<std::streamsize>(recording.scoreFile->size()));
+    }
+    return dataRoot;
+}
+
+port::RecordingSystem* gRecorder = nullptr;
+port::ReplaySystem* gReplayer = nullptr;
+std::string gSummary;
+
+void NoteSummary(CGame& game) {
+    gSummary = SessionSummary(game);
+}
+
+} // namespace
+
+int RecordSession(const std::string& recordingPath, GameRunner runGame) {
+    auto recorder =
+        std::make_unique<port::RecordingSystem>(port::ReleaseSystem(), recordingPath, kScoreFile);
+    if (!recorder->IsOpen()) {
+        std::fprintf(stderr, "tattoo: cannot write the recording %s\n", recordingPath.c_str());
+        port::InstallSystem(recorder->Release());
+        return 1;
+    }
+    gRecorder = recorder.get();
+    recorder->SetCheckpoint([] { return gGameMain != nullptr ? CheckpointFrame(*gGameMain) : 0; });
+    port::InstallSystem(std::move(recorder));
+    const int result = runGame(NoteSummary);
+    gRecorder->Finish(gSummary);
+    gRecorder = nullptr;
+    std::fprintf(stderr, "tattoo: session recorded in %s\n", recordingPath.c_str());
+    return result;
+}
+
+int ReplaySession(const std::string& recordingPath, GameRunner runGame) {
+    std::string error;
+    std::optional<port::Recording> recording = port::ReadRecordingFile(recordingPath, error);
+    if (!recording) {
+        std::fprintf(stderr, "tattoo: %s\n", error.c_str());
+        return 2;
+    }
+    if (recording->build != TATTOO_VERSION) {
+        std::fprintf(stderr, "tattoo: the recording was made by build %s, this is %s\n",
+                     recording->build.c_str(), TATTOO_VERSION);
+    }
+    const std::filesystem::path dataRoot = PrepareReplayData(*recording);
+    auto replay =
+        std::make_unique<port::ReplaySystem>(port::ReleaseSystem(), *recording, dataRoot.string());
+    gReplayer = replay.get();
+    replay->SetCheckpoint([] { return gGameMain != nullptr ? CheckpointFrame(*gGameMain) : 0; });
+    port::InstallSystem(std::move(replay));
+    runGame(NoteSummary);
+    const bool matched = gReplayer->CheckFinal(gSummary);
+    std::printf("%s\n", matched ? ("replay matches the recording (" +
+                                   std::to_string(gReplayer->FramesChecked()) +
+                                   " frames checked; " + gSummary + ")")
+                                      .c_str()
+                                : gReplayer->Mismatch().c_str());
+    gReplayer = nullptr;
+    std::filesystem::remove_all(dataRoot);
+    return matched ? 0 : 1;
+}
+
 ReplayReport ReplayHeadless(const std::string& recordingPath, const std::string& framesFolder,
                             bool printSounds) {
     ReplayReport report;
@@ -93,16 +169,7 @@ ReplayReport ReplayHeadless(const std::string& recordingPath, const std::string&
         std::fprintf(stderr, "tattoo: the recording was made by build %s, this is %s\n",
                      recording->build.c_str(), TATTOO_VERSION);
     }
-    // The recorded score file goes into a folder of its own, so the player's is never touched.
-    const std::filesystem::path dataRoot =
-        std::filesystem::temp_directory_path() / ("tattoo-replay-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dataRoot);
-    std::filesystem::create_directories(dataRoot);
-    if (recording->scoreFile) {
-        std::ofstream scores(dataRoot / "tattooscores.dat", std::ios::binary);
-        scores.write(reinterpret_cast<const char*>(recording->scoreFile->data()),
-                     static_cast<std::streamsize>(recording->scoreFile->size()));
-    }
+    const std::filesystem::path dataRoot = PrepareReplayData(*recording);
     if (!framesFolder.empty()) {
         std::filesystem::create_directories(framesFolder);
     }

@@ -26,6 +26,13 @@ struct ReplayReport {
     std::size_t framesChecked = 0;
 };
 
+// The real game in its window, writing down the session (tattoo --record FILE). runGame runs
+// the game and calls its argument with the game once the main loop has ended.
+using GameRunner = int (*)(void (*afterLoop)(CGame&));
+int RecordSession(const std::string& recordingPath, GameRunner runGame);
+// The recorded session again in the real window (tattoo --replay FILE); 0 when it matched.
+int ReplaySession(const std::string& recordingPath, GameRunner runGame);
+
 // Replays a recording with no display and no sound device. Frames of every checkpoint are
 // written as PNG to framesFolder when it is not empty; sounds are printed when printSounds.
 ReplayReport ReplayHeadless(const std::string& recordingPath, const std::string& framesFolder,

@@ -1,6 +1,7 @@
 #include "app/WinMain.h"
 
 #include "app/RenderThread.h"
+#include "app/Session.h"
 #include "game/Game.h"
 #include "platform/sdl/SdlAudioOutput.h"
 #include "platform/sdl/SdlSystem.h"
@@ -13,20 +14,27 @@
 namespace {
 
 void PrintUsage() {
-    std::puts("Usage: tattoo [--help] [--version]\n"
+    std::puts("Usage: tattoo [--record FILE | --replay FILE] [--help] [--version]\n"
               "Starts the game in a window. The mouse or a finger is the stylus;\n"
-              "F11 or Alt+Enter toggles full screen.");
+              "F11 or Alt+Enter toggles full screen.\n"
+              "  --record FILE  play as usual and write the session down in FILE\n"
+              "  --replay FILE  play a recorded session again in the window\n"
+              "  --version      print the version and exit\n"
+              "  --help         print this help and exit");
 }
 
 } // namespace
 
-int RunGame() {
+int RunGame(void (*afterLoop)(CGame&)) {
     CGame* game = new CGame();
     gGameMain = game;
     game->CreateGameWindow("Tattoo", 240, 320);
     renderThreadRunning.store(true);
     std::thread renderThread(RenderThreadMain, nullptr);
     game->RunMessageLoop();
+    if (afterLoop != nullptr) {
+        afterLoop(*game);
+    }
     renderThreadRunning.store(false);
     // The handheld waited at most 2000 ms and then went on; going on while the thread may still
     // draw would destroy the game under it, so wait for it to end.
@@ -38,6 +46,8 @@ int RunGame() {
 }
 
 int TattooMain(int argc, char** argv) {
+    std::string record;
+    std::string replay;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             PrintUsage();
@@ -46,6 +56,12 @@ int TattooMain(int argc, char** argv) {
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("tattoo %s\n", TATTOO_VERSION);
             return 0;
+        }
+        if ((std::strcmp(argv[i], "--record") == 0 || std::strcmp(argv[i], "--replay") == 0) &&
+            i + 1 < argc && record.empty() && replay.empty()) {
+            (std::strcmp(argv[i], "--record") == 0 ? record : replay) = argv[i + 1];
+            ++i;
+            continue;
         }
         std::fprintf(stderr, "tattoo: unknown option '%s' (try --help)\n", argv[i]);
         return 2;
@@ -57,7 +73,14 @@ int TattooMain(int argc, char** argv) {
     }
     // Before LoadAssets starts the sound system; without a sound device the game plays silent.
     port::UseSdlAudioOutput();
-    const int result = RunGame();
+    int result = 0;
+    if (!record.empty()) {
+        result = RecordSession(record, RunGame);
+    } else if (!replay.empty()) {
+        result = ReplaySession(replay, RunGame);
+    } else {
+        result = RunGame(nullptr);
+    }
     port::EndSdlSystem();
     return result;
 }

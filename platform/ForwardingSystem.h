@@ -28,6 +28,7 @@ class ForwardingSystem : public System {
     int GetSystemMetrics(int index) override { return inner_->GetSystemMetrics(index); }
     int GetVersionMajor() override { return inner_->GetVersionMajor(); }
     void Sleep(unsigned int milliseconds) override { inner_->Sleep(milliseconds); }
+    void SetThreadPriorityBelowNormal() override { inner_->SetThreadPriorityBelowNormal(); }
     std::int64_t QueryPerformanceCounter() override { return inner_->QueryPerformanceCounter(); }
     std::int64_t QueryPerformanceFrequency() override {
         return inner_->QueryPerformanceFrequency();
@@ -35,6 +36,8 @@ class ForwardingSystem : public System {
     std::string DataRoot() override { return inner_->DataRoot(); }
 
     System& Inner() { return *inner_; }
+    // Hands the back end below back, leaving this one empty.
+    std::unique_ptr<System> Release() { return std::move(inner_); }
 
   private:
     std::unique_ptr<System> inner_;

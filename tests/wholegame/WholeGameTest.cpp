@@ -4,6 +4,7 @@
 #include "game/Game.h"
 #include "game/Rgb565.h"
 #include "platform/headless/HeadlessSystem.h"
+#include "tattoo/GameRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,8 @@ class WholeGameTest : public ::testing::Test {
                ("tattoo-wholegame-" + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(data);
+        // The generator is never seeded: a game starts where the process's sequence starts.
+        ResetGameRandom();
         runner.LogSounds(true);
         runner.Start(data.string());
         game = runner.Game();
