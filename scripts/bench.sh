@@ -1,0 +1,229 @@
+#!/usr/bin/env bash
+# Builds a Release build in build/bench, runs the benchmarks, the whole-program measurements on
+# the headless back end and a short run of the real game in a window under Xvfb, and prints one
+# table with each figure's target on this machine.
+# Options: --quick (fewer repetitions), --no-window (skip the Xvfb run).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+quick=""
+window=yes
+for argument in "$@"; do
+    case $argument in
+    --quick) quick=yes ;;
+    --no-window) window="" ;;
+    -h | --help)
+        sed -n '2,5p' "$0" | sed 's/^# \{0,1\}//'
+        exit 0
+        ;;
+    *)
+        echo "bench: unknown option '$argument'" >&2
+        exit 2
+        ;;
+    esac
+done
+
+build=$root/build/bench
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTATTOO_WERROR=ON -DTATTOO_BUILD_TESTS=OFF \
+    -DTATTOO_BUILD_BENCH=ON >/dev/null
+cmake --build "$build" -j"$(nproc)" --target tattoo tattoo_bench tattoo-perf >/dev/null
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tattoo-bench.XXXXXX")
+xvfb_pid=""
+game_pid=""
+cleanup() {
+    if [[ -n $game_pid ]] && kill -0 "$game_pid" 2>/dev/null; then
+        kill -9 "$game_pid" 2>/dev/null || true
+    fi
+    if [[ -n $xvfb_pid ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
+        kill "$xvfb_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# --- Google Benchmark: every figure against a back-buffer memcpy of the same run --------------
+repetitions=5
+[[ -n $quick ]] && repetitions=2
+echo "bench: benchmarks ($repetitions repetitions, medians)..." >&2
+"$build/tattoo_bench" --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
+    --benchmark_out="$work/bench.json" --benchmark_out_format=json >"$work/bench.log" 2>&1 ||
+    { cat "$work/bench.log" >&2; exit 1; }
+
+# name -> "time unit x_memcpy" of the median rows (the JSON output has one field a line).
+awk '
+    /^ *"name":/ { name = $2; gsub(/[",]/, "", name); rt = ""; tu = ""; ratio = "-" }
+    /^ *"real_time":/ { rt = $2; gsub(/,/, "", rt) }
+    /^ *"time_unit":/ { tu = $2; gsub(/[",]/, "", tu) }
+    /^ *"x_memcpy":/ { ratio = $2; gsub(/,/, "", ratio) }
+    /^ *}/ && name ~ /_median$/ {
+        sub(/_median$/, "", name); sub(/\/manual_time$/, "", name)
+        print name, rt, tu, ratio
+        name = ""
+    }' "$work/bench.json" >"$work/bench.txt"
+
+# --- whole program, headless ----------------------------------------------------------------
+echo "bench: start-up, headless runs and a whole game..." >&2
+runs=15
+seconds=5
+[[ -n $quick ]] && runs=5 && seconds=2
+"$build/tattoo-perf" all --runs "$runs" --seconds "$seconds" >"$work/perf.tsv"
+
+# --- the real game in a window under Xvfb ---------------------------------------------------
+: >"$work/window.tsv"
+window_note=""
+if [[ -n $window ]]; then
+    for tool in Xvfb xdotool; do
+        if ! command -v "$tool" >/dev/null; then
+            window_note="skipped: '$tool' is missing (scripts/setup.sh --test installs it)"
+        fi
+    done
+fi
+[[ -z $window ]] && window_note="skipped (--no-window)"
+if [[ -z $window_note ]]; then
+    echo "bench: the game in a window under Xvfb..." >&2
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [[ -s $work/display ]] && break
+        sleep 0.1
+    done
+    [[ -s $work/display ]] || { echo "bench: Xvfb did not start" >&2; exit 1; }
+    export DISPLAY=":$(head -n1 "$work/display")"
+    unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+    export SDL_AUDIODRIVER=dummy
+    export XDG_DATA_HOME=$work/data
+    ticks=$(getconf CLK_TCK)
+
+    "$build/tattoo" >"$work/game.log" 2>&1 &
+    game_pid=$!
+    win=$(timeout 30 xdotool search --sync --name '^Tattoo$' 2>/dev/null | head -n1) || true
+    [[ -n $win ]] || { echo "bench: no window named Tattoo appeared" >&2; exit 1; }
+    eval "$(xdotool getwindowgeometry --shell "$win")" # X Y WIDTH HEIGHT
+    scale=$(( WIDTH / 240 < HEIGHT / 320 ? WIDTH / 240 : HEIGHT / 320 ))
+    left=$(( (WIDTH - 240 * scale) / 2 ))
+    top=$(( (HEIGHT - 320 * scale) / 2 ))
+
+    cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$game_pid/stat"; }
+    now() { date +%s.%N; }
+    # The share of one core over `seconds`, from the process's user and system time.
+    measure_cpu() {
+        local a b t0 t1
+        a=$(cpu_ticks); t0=$(now)
+        sleep "$seconds"
+        b=$(cpu_ticks); t1=$(now)
+        awk -v a="$a" -v b="$b" -v t0="$t0" -v t1="$t1" -v hz="$ticks" \
+            'BEGIN { printf "%.3f", 100 * (b - a) / hz / (t1 - t0) }'
+    }
+    # A level's picture stands still once its caption is gone; the menu's plasma never does.
+    picture_changes() {
+        command -v xwd >/dev/null || { echo unknown; return; }
+        local one two
+        one=$(xwd -id "$win" -silent | md5sum)
+        sleep 0.3
+        two=$(xwd -id "$win" -silent | md5sum)
+        [[ $one == "$two" ]] && echo no || echo yes
+    }
+
+    sleep 1.5 # loading done, the menu buttons slid in
+    menu_moving=$(picture_changes)
+    menu_cpu=$(measure_cpu)
+    read -r bx by < <("$build/tattoo-perf" button mmStartGame)
+    xdotool mousemove --window "$win" $(( left + bx * scale + scale / 2 )) \
+        $(( top + by * scale + scale / 2 )) click 1
+    sleep 1 # the level's buttons slide in, the greeting plays
+    level_cpu=$(measure_cpu)
+    level_moving=$(picture_changes)
+    peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$game_pid/status")
+    kill -TERM "$game_pid" 2>/dev/null || true
+    wait "$game_pid" 2>/dev/null || true
+    game_pid=""
+    if [[ $menu_moving == no || $level_moving == yes ]]; then
+        echo "bench: the click on \"start\" did not start a level (menu moving: $menu_moving," \
+            "level moving: $level_moving)" >&2
+        exit 1
+    fi
+    {
+        printf 'window.scale\t%s\tx\n' "$scale"
+        printf 'window.menu.cpu\t%s\t%%core\n' "$menu_cpu"
+        printf 'window.level.cpu\t%s\t%%core\n' "$level_cpu"
+        printf 'window.peak_rss\t%s\tMiB\n' "$(awk -v k="$peak" 'BEGIN { printf "%.2f", k / 1024 }')"
+    } >"$work/window.tsv"
+fi
+
+# --- the table ------------------------------------------------------------------------------
+awk -v note="$window_note" '
+    FILENAME ~ /bench.txt$/ { t[$1] = $2; u[$1] = $3; r[$1] = $4; next }
+    { v[$1] = $2; vu[$1] = $3 }
+    function line(label, value, target, ok) {
+        printf "| %-44s | %22s | %-12s | %-4s |\n", label, value, target, ok
+    }
+    function timefmt(name,    ns) {
+        if (!(name in t)) return "missing"
+        ns = t[name] * (u[name] == "s" ? 1e9 : u[name] == "ms" ? 1e6 : u[name] == "us" ? 1e3 : 1)
+        if (ns < 1e3) return sprintf("%.0f ns", ns)
+        if (ns < 1e6) return sprintf("%.1f us", ns / 1e3)
+        return sprintf("%.2f ms", ns / 1e6)
+    }
+    function frame(label, name, limit,    ratio, ok) {
+        if (!(name in t)) { line(label, "missing", "", "?"); return }
+        ratio = r[name]
+        ok = limit == "" ? "" : (ratio + 0 <= limit + 0 ? "ok" : "OVER")
+        line(label, sprintf("%s  %6.2fx", timefmt(name), ratio),
+             limit == "" ? "" : "< " limit "x", ok)
+    }
+    function value(label, name, limit, fmt,    ok, shown) {
+        if (!(name in v)) { line(label, "missing", "", "?"); return }
+        ok = limit == "" ? "" : (v[name] + 0 < limit + 0 ? "ok" : "OVER")
+        shown = sprintf(fmt, v[name]) " " vu[name]
+        line(label, shown, limit == "" ? "" : "< " limit " " vu[name], ok)
+    }
+    END {
+        printf "| %-44s | %22s | %-12s | %-4s |\n", "measurement", "time, x memcpy / value", "target", ""
+        printf "|%s|%s|%s|%s|\n", "----------------------------------------------",
+               "------------------------", "--------------", "------"
+        line("back-buffer memcpy (153,600 bytes)", timefmt("BM_MemcpyBackBuffer"), "", "")
+        frame("frame: menu (plasma, title, buttons)", "BM_RenderMenu", 10)
+        frame("frame: menu, exit dialog open", "BM_RenderMenuWithDialog", 10)
+        frame("frame: level result (plasma)", "BM_RenderLevelResult", 10)
+        frame("frame: credits (plasma)", "BM_RenderCredits", 10)
+        frame("frame: high scores (plasma)", "BM_RenderHighScores", 10)
+        frame("frame: tattooing", "BM_RenderTattooing", 5)
+        frame("frame: game over", "BM_RenderGameOver", 5)
+        frame("frame: victory", "BM_RenderVictory", 5)
+        frame("plasma alone", "BM_PlasmaFrame", 10)
+        frame("plasma, one lookup a pixel", "BM_PlasmaFramePerPixel", "")
+        frame("plasma, plain formula", "BM_PlasmaFrameFormula", "")
+        frame("tattooing frame (made-up level, no present)", "BM_TattooingFrame", "")
+        frame("blit: opaque, full screen", "BM_BlitOpaqueFullScreen", "")
+        frame("blit: keyed, 95 x 165 design", "BM_BlitKeyedDesign", "")
+        frame("CountErrors, 95 x 165 grid", "BM_CountErrors", "")
+        frame("mixer: one 35 ms frame, music alone", "BM_MixFrameMusic", "")
+        frame("mixer: one 35 ms frame, 16 channels", "BM_MixFrameSixteenChannels", "")
+        frame("LoadAssets (window and loading)", "BM_LoadAssets", "")
+        frame("  its pictures", "BM_LoadAssetsPictures", "")
+        frame("  its music (24 s of Vorbis)", "BM_LoadAssetsMusic", "")
+        frame("  its other 12 sounds", "BM_LoadAssetsOtherSounds", "")
+        frame("  its 26 loading screens", "BM_LoadAssetsScreens", "")
+        value("start-up to the first menu frame, headless", "startup.first_menu_frame", 150, "%.1f")
+        value("  exec to main", "startup.exec_to_main", "", "%.1f")
+        value("  window and LoadAssets", "startup.window_and_loading", "", "%.1f")
+        value("headless menu: frames per second", "headless.menu.frames_per_s", "", "%.1f")
+        value("headless menu: ticks per second", "headless.menu.ticks_per_s", "", "%.1f")
+        value("headless menu: CPU", "headless.menu.cpu", "", "%.2f")
+        value("headless level: frames per second", "headless.level.frames_per_s", "", "%.1f")
+        value("headless level: ticks per second", "headless.level.ticks_per_s", "", "%.1f")
+        value("headless level: CPU", "headless.level.cpu", "", "%.2f")
+        value("headless run: peak RSS", "headless.peak_rss", "", "%.1f")
+        value("headless menu: frames per second, unpaced", "headless.menu.max_frames_per_s", "", "%.0f")
+        value("headless level: frames per second, unpaced", "headless.level.max_frames_per_s", "", "%.0f")
+        value("whole won game (12 levels): peak RSS", "wholegame.peak_rss", 40, "%.1f")
+        if (note != "") {
+            line("window under Xvfb", note, "", "")
+        } else {
+            value("window under Xvfb: scale", "window.scale", "", "%d")
+            value("window: menu CPU", "window.menu.cpu", 3, "%.2f")
+            value("window: level CPU", "window.level.cpu", 2, "%.2f")
+            value("window: peak RSS", "window.peak_rss", 40, "%.1f")
+        }
+    }' "$work/bench.txt" "$work/perf.tsv" "$work/window.tsv"
