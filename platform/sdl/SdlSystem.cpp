@@ -1,6 +1,8 @@
 #include "platform/sdl/SdlSystem.h"
 
 #include "gfx/GX.h"
+#include "gfx/PictureDecoder.h"
+#include "platform/Resources.h"
 #include "platform/System.h"
 #include "platform/Window.h"
 #include "platform/headless/HeadlessSystem.h"
@@ -18,6 +20,41 @@
 
 namespace port {
 namespace {
+
+constexpr int kWindowIconId = 9100;
+
+// The desktop icon's 64 x 64 picture; its rounded corners are pure black, the game's
+// transparent colour, and become see-through here.
+void SetWindowIcon(SDL_Window* window) {
+    const Resource* resource = FindResource("GIF", kWindowIconId);
+    if (resource == nullptr) {
+        return;
+    }
+    std::unique_ptr<DecodedPicture> picture = DecodePicture(resource->data, resource->size);
+    if (!picture) {
+        return;
+    }
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, picture->width, picture->height, 32,
+                                                       SDL_PIXELFORMAT_RGBA32);
+    if (icon == nullptr) {
+        return;
+    }
+    for (int y = 0; y < picture->height; ++y) {
+        auto* row =
+            static_cast<std::uint8_t*>(icon->pixels) + static_cast<std::ptrdiff_t>(y) * icon->pitch;
+        for (int x = 0; x < picture->width; ++x) {
+            const std::uint8_t* rgb =
+                &picture->rgb[(static_cast<std::size_t>(y) * picture->width + x) * 3];
+            const bool transparent = rgb[0] < 8 && rgb[1] < 8 && rgb[2] < 8;
+            row[x * 4] = rgb[0];
+            row[x * 4 + 1] = rgb[1];
+            row[x * 4 + 2] = rgb[2];
+            row[x * 4 + 3] = transparent ? 0 : 255;
+        }
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
 
 constexpr WPARAM kLeftButtonFlag = 0x0001; // the handheld's MK_LBUTTON
 
@@ -480,6 +517,7 @@ bool UseSdlSystem(std::string* error) {
         SDL_Quit();
         return false;
     }
+    SetWindowIcon(window);
     InstallSystem(std::make_unique<SdlSystem>(window));
     return true;
 }

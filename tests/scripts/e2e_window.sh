@@ -70,6 +70,8 @@ game_pid=$!
 window=$(timeout 60 xdotool search --sync --name '^Tattoo$' 2>/dev/null | head -n1) ||
     fail "no window named Tattoo appeared"
 [[ -n $window ]] || fail "no window named Tattoo appeared"
+xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' ||
+    fail "the window shows no 64 x 64 icon"
 eval "$(xdotool getwindowgeometry --shell "$window")" # X Y WIDTH HEIGHT
 scale=$(( WIDTH / 240 < HEIGHT / 320 ? WIDTH / 240 : HEIGHT / 320 ))
 (( scale >= 1 )) || fail "window ${WIDTH}x${HEIGHT} is smaller than the picture"
