@@ -1,6 +1,6 @@
 #pragma once
 // A game on the headless back end with fonts, corner pieces and pictures made in memory, and an
-// "expected" canvas on which a test draws, from the game's description, the frame it expects.
+// "expected" canvas on which a test draws, from the game's drawing rules, the frame it expects.
 #include "gfx/STGapiBuffer.h"
 #include "screens/PlasmaKernel.h"
 #include "tests/support/GameFixture.h"
@@ -70,7 +70,7 @@ class ScreenFixture : public GameFixture {
         std::fill_n(game->backBuffer, kWidth * kHeight, colour);
     }
 
-    // The expected canvas, drawn with the same primitives the description names.
+    // The expected canvas, drawn with the same primitives the screens are made of.
     void ExpectFill(std::uint16_t colour) { std::fill(expected.begin(), expected.end(), colour); }
     void ExpectPlasma() {
         plasma::DrawReference(plasma::PlasmaTime(game->effectTime), sineTable, cosineTable,

@@ -113,7 +113,7 @@ TEST_F(ScreensTest, TimedTextCentresByHalfItsWidth) {
     }
 }
 
-// The credits as the game's description tables them, typed in here on their own.
+// The credits as the game tables them, typed in here on their own.
 struct Credit {
     std::string text;
     bool centred;
