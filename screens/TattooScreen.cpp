@@ -11,7 +11,7 @@ void CGame::DrawTattooScreen() {
     screens::BlitWholeKeyed(inkImage, gridX, gridY);
     if (levelTime < 5.0) {
         char caption[32];
-        std::snprintf(caption, sizeof caption, "LEVEL %d...", level + 1);
+        std::snprintf(caption, sizeof caption, "LEVEL %lld...", static_cast<long long>(level) + 1);
         smallFont.DrawText(caption, 50, screenHeightMetric - 100,
                            screens::CaptionScatter(levelTime));
     }

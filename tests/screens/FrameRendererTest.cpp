@@ -143,7 +143,7 @@ TEST_F(FrameRendererTest, DialogPanelFollowsItsOpenness) {
 
 TEST_F(FrameRendererTest, ButtonsThenPanelThenTheDialogButtons) {
     game->state = kNoScreenState;
-    CButton* under = AddButton(40, 200, 0x00AA); // covered by the panel
+    AddButton(40, 200, 0x00AA); // covered by the panel
     game->okButton = AddButton(50, 210, 0x0BB0);
     game->noButton = AddButton(150, 210, 0x0CC0);
     CButton* gone = AddButton(100, 20, 0x0DD0);
@@ -179,7 +179,6 @@ TEST_F(FrameRendererTest, ButtonsThenPanelThenTheDialogButtons) {
     game->RenderFrame();
     EXPECT_EQ(Pixel(155, 215), PiecePixel(0, 7, 7)); // only the panel where "no" was
     EXPECT_EQ(Pixel(55, 215), 0x0BB0);
-    (void)under;
 }
 
 TEST_F(FrameRendererTest, PresentsTheBackBufferUnlessTheFadeIsPastHalf) {
