@@ -4,6 +4,7 @@
 #include "audio/FSound.h"
 #include "game/Game.h"
 #include "gfx/PngWriter.h"
+#include "platform/AudioOutput.h"
 #include "platform/headless/HeadlessSystem.h"
 #include "platform/replay/RecordingSystem.h"
 #include "platform/replay/ReplaySystem.h"
@@ -107,6 +108,20 @@ void NoteSummary(CGame& game) {
     gSummary = SessionSummary(game);
 }
 
+// Sound in a headless replay plays along with the recorded clock, so one-shots end as they did.
+bool ReplayAudioClock(port::AudioClockReading* reading) {
+    if (gReplayer == nullptr) {
+        return false;
+    }
+    reading->ticks = gReplayer->LastCounter();
+    reading->frequency = gReplayer->Recorded().frequency;
+    return reading->frequency > 0;
+}
+
+std::unique_ptr<port::AudioOutput> MakeReplayAudioOutput() {
+    return std::make_unique<port::DevicelessAudioOutput>(&ReplayAudioClock);
+}
+
 } // namespace
 
 int RecordSession(const std::string& recordingPath, GameRunner runGame) {
@@ -178,6 +193,8 @@ ReplayReport ReplayHeadless(const std::string& recordingPath, const std::string&
     auto replay =
         std::make_unique<port::ReplaySystem>(std::move(headless), *recording, dataRoot.string());
     port::ReplaySystem* replaying = replay.get();
+    gReplayer = replaying;
+    port::SetAudioOutputFactory(&MakeReplayAudioOutput);
     port::InstallSystem(std::move(replay));
 
     CGame* game = new CGame();
@@ -221,6 +238,8 @@ ReplayReport ReplayHeadless(const std::string& recordingPath, const std::string&
     port::SetSoundObserver({});
     delete game;
     gGameMain = nullptr;
+    port::SetAudioOutputFactory(nullptr);
+    gReplayer = nullptr;
     port::InstallSystem(std::make_unique<port::HeadlessSystem>());
     std::filesystem::remove_all(dataRoot);
     return report;

@@ -34,6 +34,8 @@ class ReplaySystem : public ForwardingSystem {
     const std::string& Mismatch() const { return mismatch_; }
     bool ReachedEnd() const { return next_ >= recording_.events.size(); }
     std::size_t FramesChecked() const { return framesChecked_; }
+    // The clock reading the game was given last, without using up a recorded one.
+    std::int64_t LastCounter() const { return lastCounter_; }
     // Checks the game's own summary of how it ended against the recording's.
     bool CheckFinal(const std::string& final);
     const Recording& Recorded() const { return recording_; }
