@@ -30,6 +30,41 @@ template <int Bytes> void FillRun(std::uint8_t* out, int count, std::uint32_t va
     }
 }
 
+// One picture row shown whole, each pixel `S` times (or `s` times when S is 0): the common case,
+// without the per-pixel test of the visible part.
+template <int Bytes, int S>
+void PutWholeRow(std::uint8_t* p, const std::uint16_t* src, const std::uint32_t* table, int s) {
+    const int repeat = S > 0 ? S : s;
+    for (int sx = 0; sx < kPictureWidth; ++sx) {
+        const std::uint32_t value = table[src[sx]];
+        for (int k = 0; k < repeat; ++k) {
+            Put<Bytes>(p, value);
+            p += Bytes;
+        }
+    }
+}
+
+template <int Bytes>
+void PutWholeRow(std::uint8_t* p, const std::uint16_t* src, const std::uint32_t* table, int s) {
+    switch (s) {
+    case 1:
+        PutWholeRow<Bytes, 1>(p, src, table, s);
+        break;
+    case 2:
+        PutWholeRow<Bytes, 2>(p, src, table, s);
+        break;
+    case 3:
+        PutWholeRow<Bytes, 3>(p, src, table, s);
+        break;
+    case 4:
+        PutWholeRow<Bytes, 4>(p, src, table, s);
+        break;
+    default:
+        PutWholeRow<Bytes, 0>(p, src, table, s);
+        break;
+    }
+}
+
 template <int Bytes>
 void Scale(const std::uint16_t* frame, const std::uint32_t* table, std::uint32_t black,
            const ScaleTarget& target, const Letterbox& box, VisibleRect visible) {
@@ -68,7 +103,10 @@ void Scale(const std::uint16_t* frame, const std::uint32_t* table, std::uint32_t
         FillRun<Bytes>(out + static_cast<std::ptrdiff_t>(x1) * Bytes, width - x1, black);
         const bool rowShown = sy >= shown.y && sy < shown.y + shown.height;
         const std::uint16_t* src = frame + static_cast<std::ptrdiff_t>(sy) * kPictureWidth;
-        if (unclipped) {
+        const bool wholeRow = rowShown && shown.x == 0 && shown.width == kPictureWidth;
+        if (unclipped && wholeRow) {
+            PutWholeRow<Bytes>(out + static_cast<std::ptrdiff_t>(box.left) * Bytes, src, table, s);
+        } else if (unclipped) {
             std::uint8_t* p = out + static_cast<std::ptrdiff_t>(box.left) * Bytes;
             for (int sx = 0; sx < kPictureWidth; ++sx) {
                 const bool on = rowShown && sx >= shown.x && sx < shown.x + shown.width;

@@ -4,16 +4,16 @@
 
 namespace port::sdl {
 
-void SdlPresenter::Present(SDL_Window* window, const std::vector<std::uint16_t>& frame,
+bool SdlPresenter::Present(SDL_Window* window, const std::vector<std::uint16_t>& frame,
                            VisibleRect visible) {
     if (window == nullptr ||
         frame.size() < static_cast<std::size_t>(kPictureWidth) * kPictureHeight) {
-        return;
+        return false;
     }
     // Fetched every time: SDL replaces the surface when the window is resized.
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr) {
-        return;
+        return false;
     }
     const SDL_PixelFormat* format = surface->format;
     if (format->format != tableFormat_ || table_.empty()) {
@@ -24,7 +24,7 @@ void SdlPresenter::Present(SDL_Window* window, const std::vector<std::uint16_t>&
         tableFormat_ = format->format;
     }
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
-        return;
+        return false;
     }
     ScaleTarget target;
     target.pixels = static_cast<std::uint8_t*>(surface->pixels);
@@ -37,7 +37,7 @@ void SdlPresenter::Present(SDL_Window* window, const std::vector<std::uint16_t>&
     if (SDL_MUSTLOCK(surface)) {
         SDL_UnlockSurface(surface);
     }
-    SDL_UpdateWindowSurface(window);
+    return SDL_UpdateWindowSurface(window) == 0;
 }
 
 } // namespace port::sdl

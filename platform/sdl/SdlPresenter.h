@@ -12,8 +12,9 @@ namespace port::sdl {
 
 class SdlPresenter {
   public:
-    // Draws the frame (240 x 320 RGB565) into the window surface and shows it.
-    void Present(SDL_Window* window, const std::vector<std::uint16_t>& frame, VisibleRect visible);
+    // Draws the frame (240 x 320 RGB565) into the window surface and shows it; false when the
+    // window has no surface to draw into.
+    bool Present(SDL_Window* window, const std::vector<std::uint16_t>& frame, VisibleRect visible);
 
   private:
     std::vector<std::uint32_t> table_;

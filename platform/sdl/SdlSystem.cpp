@@ -433,7 +433,9 @@ class SdlSystem final : public System, public FrameListener {
     }
 
     // The newest completed frame, once per new frame and again when the window was exposed,
-    // resized or its visible part changed; never more.
+    // resized or its visible part changed; never more. A new frame with the same pixels as the
+    // one on screen is not drawn again: a level at rest renders the same picture 28 times a
+    // second, and scaling it into the window is most of what the game costs.
     void PresentIfNeeded() {
         if (sdlWindow_ == nullptr || window_ == nullptr || !window_->visible) {
             return;
@@ -443,8 +445,15 @@ class SdlSystem final : public System, public FrameListener {
             return;
         }
         presented_ = CopyNewestFrame(frame_);
+        const bool redraw = exposed_ || !onScreenValid_;
         exposed_ = false;
-        presenter_.Present(sdlWindow_, frame_, visible_);
+        if (!redraw && frame_ == onScreen_) {
+            return;
+        }
+        onScreenValid_ = presenter_.Present(sdlWindow_, frame_, visible_);
+        if (onScreenValid_) {
+            onScreen_.swap(frame_);
+        }
     }
 
     SDL_Window* sdlWindow_ = nullptr;
@@ -455,6 +464,8 @@ class SdlSystem final : public System, public FrameListener {
     std::deque<MSG> queue_;
     sdl::SdlPresenter presenter_;
     std::vector<std::uint16_t> frame_;
+    std::vector<std::uint16_t> onScreen_; // the pixels the window shows, when onScreenValid_
+    bool onScreenValid_ = false;
     std::uint64_t presented_ = 0;
     bool exposed_ = true;
     sdl::VisibleRect visible_;

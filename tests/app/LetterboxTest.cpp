@@ -173,6 +173,13 @@ TEST(FrameScalerTest, EverySurfacePixelIsPictureOrBlack) {
         {200, 300, 4, VisibleRect{}},                // smaller than the picture: cut
         {800, 970, 4, VisibleRect{0, 75, 240, 155}}, // the closing fade's shrunken part
         {800, 970, 4, VisibleRect{0, 150, 240, 0}},  // nothing left
+        {240, 320, 4, VisibleRect{}},                // whole rows at every scale from 1 to 5
+        {480, 640, 4, VisibleRect{}},
+        {960, 1280, 4, VisibleRect{}},
+        {1210, 1610, 4, VisibleRect{}},
+        {730, 980, 3, VisibleRect{}},
+        {250, 330, 2, VisibleRect{}},
+        {800, 970, 4, VisibleRect{10, 75, 200, 155}}, // cut at the sides too
     };
     const std::vector<std::uint16_t> frame = PositionFrame();
     for (const Case& c : cases) {

@@ -383,6 +383,47 @@ TEST_F(SdlSystemTest, PresentsEachNewFrameOnceAndTheShrunkenPartInPlace) {
     EXPECT_EQ(at(120, 230), 0x000000u);
 }
 
+TEST_F(SdlSystemTest, ANewFrameLikeTheOneShownIsNotDrawnAgainUntilTheWindowNeedsIt) {
+    port::GXOpenDisplay(window, port::GX_FULLSCREEN);
+    SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
+    ASSERT_NE(surface, nullptr);
+    const int scale = std::min(surface->w / 240, surface->h / 320);
+    const int left = (surface->w - 240 * scale) / 2;
+    const int top = (surface->h - 320 * scale) / 2;
+    auto at = [&](int px, int py) { return SurfaceRgb(left + px * scale, top + py * scale); };
+
+    CompleteFrame(0x07E0);
+    ASSERT_EQ(at(0, 0), 0x00FF00u);
+    // A mark the scaler would overwrite, to see whether it runs.
+    PokeSurface(left, top, 255, 0, 0);
+    CompleteFrame(0x07E0);
+    std::thread renderer([] { CompleteFrame(0x07E0); });
+    renderer.join();
+    Drain();
+    EXPECT_EQ(SurfaceRgb(left, top), 0xFF0000u) << "the same pixels are not scaled again";
+
+    // One pixel differs: the whole frame is shown.
+    {
+        auto* pixels = static_cast<std::uint16_t*>(port::GXBeginDraw());
+        ASSERT_NE(pixels, nullptr);
+        std::fill(pixels, pixels + 240 * 320, std::uint16_t{0x07E0});
+        pixels[239 + 319 * 240] = 0x001F;
+        port::GXEndDraw();
+    }
+    EXPECT_EQ(at(0, 0), 0x00FF00u);
+    EXPECT_EQ(at(239, 319), 0x0000FFu);
+
+    // Exposed, or the visible part changed: drawn again although nothing new came.
+    PokeSurface(left, top, 255, 0, 0);
+    PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+    Drain();
+    EXPECT_EQ(at(0, 0), 0x00FF00u);
+    PokeSurface(left, top, 255, 0, 0);
+    port::SetWindowPos(window, nullptr, 0, 0, 240, 320, 0);
+    Drain();
+    EXPECT_EQ(at(0, 0), 0x00FF00u);
+}
+
 TEST_F(SdlSystemTest, DestroyingTheWindowTellsTheProcedure) {
     procMessages.clear();
     port::CurrentSystem().DestroyWindow(window);
