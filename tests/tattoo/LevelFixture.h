@@ -5,6 +5,7 @@
 #include "tests/support/GameFixture.h"
 
 #include "platform/Resources.h"
+#include "tests/support/TestPng.h"
 #include "tattoo/GameRandom.h"
 
 #include <algorithm>
@@ -17,76 +18,20 @@
 
 namespace leveltest {
 
-// A minimal PNG writer: 8-bit RGB rows in stored (uncompressed) deflate blocks.
-inline std::uint32_t Crc32(const std::vector<std::uint8_t>& data) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (const std::uint8_t byte : data) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-    }
-    return ~crc;
-}
-
-inline void PutBig(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<std::uint8_t>(value >> shift));
-    }
-}
-
-inline void PutChunk(std::vector<std::uint8_t>& out, const char* type,
-                     const std::vector<std::uint8_t>& body) {
-    PutBig(out, static_cast<std::uint32_t>(body.size()));
-    std::vector<std::uint8_t> typed(type, type + 4);
-    typed.insert(typed.end(), body.begin(), body.end());
-    out.insert(out.end(), typed.begin(), typed.end());
-    PutBig(out, Crc32(typed));
-}
-
 // colour(x, y) gives 0xRRGGBB.
 inline std::vector<std::uint8_t> EncodePng(int width, int height,
                                            const std::function<std::uint32_t(int, int)>& colour) {
-    std::vector<std::uint8_t> raw;
+    std::vector<std::uint8_t> rgb;
+    rgb.reserve(static_cast<std::size_t>(width) * height * 3);
     for (int y = 0; y < height; ++y) {
-        raw.push_back(0);
         for (int x = 0; x < width; ++x) {
             const std::uint32_t c = colour(x, y);
-            raw.push_back(static_cast<std::uint8_t>(c >> 16));
-            raw.push_back(static_cast<std::uint8_t>(c >> 8));
-            raw.push_back(static_cast<std::uint8_t>(c));
+            rgb.push_back(static_cast<std::uint8_t>(c >> 16));
+            rgb.push_back(static_cast<std::uint8_t>(c >> 8));
+            rgb.push_back(static_cast<std::uint8_t>(c));
         }
     }
-    std::vector<std::uint8_t> zlib = {0x78, 0x01};
-    std::size_t done = 0;
-    do {
-        const std::size_t block = std::min<std::size_t>(raw.size() - done, 65535);
-        zlib.push_back(done + block == raw.size() ? 1 : 0);
-        const auto length = static_cast<std::uint16_t>(block);
-        zlib.push_back(static_cast<std::uint8_t>(length & 0xFF));
-        zlib.push_back(static_cast<std::uint8_t>(length >> 8));
-        zlib.push_back(static_cast<std::uint8_t>(~length & 0xFF));
-        zlib.push_back(static_cast<std::uint8_t>((~length >> 8) & 0xFF));
-        zlib.insert(zlib.end(), raw.begin() + static_cast<std::ptrdiff_t>(done),
-                    raw.begin() + static_cast<std::ptrdiff_t>(done + block));
-        done += block;
-    } while (done < raw.size());
-    std::uint32_t a = 1;
-    std::uint32_t b = 0;
-    for (const std::uint8_t byte : raw) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    PutBig(zlib, b << 16 | a);
-    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<std::uint8_t> header;
-    PutBig(header, static_cast<std::uint32_t>(width));
-    PutBig(header, static_cast<std::uint32_t>(height));
-    header.insert(header.end(), {8, 2, 0, 0, 0});
-    PutChunk(png, "IHDR", header);
-    PutChunk(png, "IDAT", zlib);
-    PutChunk(png, "IEND", {});
-    return png;
+    return testpng::Encode(width, height, rgb);
 }
 
 inline const int kPhotographs[3] = {149, 151, 150};

@@ -1,7 +1,7 @@
 #include "widgets/Button.h"
 #include "gfx/STGapiBuffer.h"
 #include "platform/Resources.h"
-#include "tests/widgets/TestPng.h"
+#include "tests/support/TestPng.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/Resources.h"
 #include "tests/support/GameFixture.h"
-#include "tests/widgets/TestPng.h"
+#include "tests/support/TestPng.h"
 
 #include <gtest/gtest.h>
 
