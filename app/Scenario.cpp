@@ -8,6 +8,7 @@
 #include "gfx/PngWriter.h"
 #include "platform/headless/HeadlessSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -173,6 +174,33 @@ bool ScenarioRunner::Press(const std::string& name) {
         }
     }
     return false;
+}
+
+void ScenarioRunner::InkEveryMark(double secondsPerMark) {
+    const NativeBitmap* stencil = game_ != nullptr ? game_->stencilImage.bitmap : nullptr;
+    if (stencil == nullptr || stencil->pixels == nullptr) {
+        return;
+    }
+    bool down = false;
+    for (int x = 0; x < stencil->width; ++x) {
+        for (int y = 0; y < stencil->height; ++y) {
+            if (stencil->pixels[x + y * stencil->width] == 0) {
+                continue;
+            }
+            const int px = game_->gridX + std::clamp(x, 1, game_->gridWidth - 2);
+            const int py = game_->gridY + std::clamp(y, 1, game_->gridHeight - 2);
+            if (!down) {
+                Down(px, py);
+                down = true;
+            } else {
+                Move(px, py);
+            }
+            Tick(secondsPerMark);
+        }
+    }
+    if (down) {
+        Up(game_->penX, game_->penY);
+    }
 }
 
 std::vector<std::uint16_t> ScenarioRunner::Frame() {

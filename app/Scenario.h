@@ -42,6 +42,10 @@ class ScenarioRunner {
     void Tap(int x, int y);
     // A tap in the middle of the named button's resting place; false when there is no such button.
     bool Press(const std::string& name);
+    // One stroke over every mark of the level's stencil, a tick of secondsPerMark at each: a
+    // perfect tattoo while the needle holds out. The pen stays strictly inside the grid, where
+    // a patch around column 1 still covers column 0.
+    void InkEveryMark(double secondsPerMark);
     // The frame RenderFrame presents now (empty when it presented nothing).
     std::vector<std::uint16_t> Frame();
     void Finish();

@@ -82,32 +82,12 @@ class WholeGameTest : public ::testing::Test {
 
     std::filesystem::path ScorePath() const { return data / "tattooscores.dat"; }
 
-    // Inks every stencil mark once with a full needle, in one stroke, one mark a millisecond.
+    // Every stencil mark once with a full needle, in one stroke, one mark a millisecond.
     void InkTheDesign() {
         // The menu buttons that slid out at the level's start still take presses while live.
         runner.Wait(0.6);
-        const NativeBitmap* stencil = game->stencilImage.bitmap;
-        ASSERT_NE(stencil, nullptr);
-        bool down = false;
-        for (int x = 0; x < stencil->width; ++x) {
-            for (int y = 0; y < stencil->height; ++y) {
-                if (stencil->pixels[x + y * stencil->width] == 0) {
-                    continue;
-                }
-                // The pen must be strictly inside the grid; a patch around column 1 still
-                // covers column 0.
-                const int px = game->gridX + std::clamp(x, 1, game->gridWidth - 2);
-                const int py = game->gridY + std::clamp(y, 1, game->gridHeight - 2);
-                if (!down) {
-                    runner.Down(px, py);
-                    down = true;
-                } else {
-                    runner.Move(px, py);
-                }
-                runner.Tick(0.001);
-            }
-        }
-        runner.Up(game->gridX + 1, game->gridY + 1);
+        ASSERT_NE(game->stencilImage.bitmap, nullptr);
+        runner.InkEveryMark(0.001);
     }
 
     void FinishTattoo() {
