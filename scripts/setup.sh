@@ -12,7 +12,7 @@ if [[ "${1:-}" == "--test" ]]; then
     # What the test command needs beyond the build: a real window under Xvfb with screenshots,
     # clang's fuzzer runtime, and the tools that validate the installed files.
     packages+=(clang libclang-rt-14-dev xvfb x11-apps x11-utils imagemagick xdotool
-               desktop-file-utils appstream man-db)
+               desktop-file-utils appstream man-db file)
 fi
 
 missing=()
