@@ -53,9 +53,11 @@ int GXEndDraw() {
         return 0;
     }
     {
+        // Handed over by swapping, not copied: every caller writes the whole frame between
+        // GXBeginDraw and GXEndDraw, so the buffer handed out next needs no old contents, and a
+        // frame costs one copy of 153,600 bytes less.
         std::lock_guard<std::mutex> guard(display.frameLock);
-        std::copy(display.frameBuffer.begin(), display.frameBuffer.end(),
-                  display.completed.begin());
+        display.frameBuffer.swap(display.completed);
         display.completedCount.fetch_add(1);
     }
     display.drawLock.unlock();

@@ -26,7 +26,8 @@ constexpr int kDisplayHeight = 320;
 // Constant answers, so it is safe during static initialisation, before anything is opened.
 GXDisplayProperties GXGetDisplayProperties();
 int GXOpenDisplay(HWND window, unsigned int flags);
-// The frame buffer, locked until GXEndDraw; nullptr while the display is not open.
+// The frame buffer, locked until GXEndDraw; nullptr while the display is not open. Write the
+// whole frame: the buffer handed out holds an older frame, not the newest one.
 void* GXBeginDraw();
 int GXEndDraw();
 int GXCloseDisplay();

@@ -5,7 +5,52 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 CSTGapiBuffer gBackSurface;
+
+namespace {
+
+#if defined(__SSE2__)
+// Eight pixels of a keyed copy: the source's where it is not the key, the surface's elsewhere.
+inline __m128i KeyedBlock(const std::uint16_t* dest, const std::uint16_t* src, __m128i key) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest));
+    const __m128i below = _mm_cmpeq_epi16(s, key);
+    return _mm_or_si128(_mm_and_si128(below, d), _mm_andnot_si128(below, s));
+}
+#endif
+
+// One row of a keyed copy on the dense display: every source pixel but the key's replaces the
+// one below it. Glyphs, buttons and the design are narrow, so the row's end matters as much as
+// its middle: it is done as one more block of eight that ends at the row's end, worked out
+// before the others are stored, so that it reads the surface as it was.
+inline void KeyedRow(std::uint16_t* dest, const std::uint16_t* src, std::int32_t w,
+                     std::uint16_t key) {
+#if defined(__SSE2__)
+    // Pixels under both blocks are written twice, to the same value, which holds only while the
+    // source is not the surface itself.
+    const bool apart = src + w <= dest || dest + w <= src;
+    if (w >= 8 && apart) {
+        const __m128i keyBlock = _mm_set1_epi16(static_cast<short>(key));
+        const __m128i last = KeyedBlock(dest + (w - 8), src + (w - 8), keyBlock);
+        for (std::int32_t i = 0; i + 8 <= w; i += 8) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i),
+                             KeyedBlock(dest + i, src + i, keyBlock));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + (w - 8)), last);
+        return;
+    }
+#endif
+    for (std::int32_t column = 0; column < w; ++column) {
+        const std::uint16_t pixel = src[column];
+        dest[column] = pixel != key ? pixel : dest[column];
+    }
+}
+
+} // namespace
 
 CSTGapiBuffer::CSTGapiBuffer() {
     properties = port::GXGetDisplayProperties();
@@ -79,11 +124,7 @@ int CSTGapiBuffer::BlitClipped(std::int32_t x, std::int32_t y, std::int32_t w, s
             if (key == kNoKey || key > 0xFFFF) {
                 std::memcpy(destRow, srcRow, static_cast<std::size_t>(w) * sizeof(std::uint16_t));
             } else {
-                const auto keyPixel = static_cast<std::uint16_t>(key);
-                for (std::int32_t column = 0; column < w; ++column) {
-                    const std::uint16_t pixel = srcRow[column];
-                    destRow[column] = pixel != keyPixel ? pixel : destRow[column];
-                }
+                KeyedRow(destRow, srcRow, w, static_cast<std::uint16_t>(key));
             }
             destRow += yStep;
             srcRow += image->width;

@@ -43,24 +43,29 @@ cleanup() {
 trap cleanup EXIT
 
 # --- Google Benchmark: every figure against a back-buffer memcpy of the same run --------------
-repetitions=5
-[[ -n $quick ]] && repetitions=2
-echo "bench: benchmarks ($repetitions repetitions, medians)..." >&2
-"$build/tattoo_bench" --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
+# Other work on the machine only ever adds time, so each figure is the best of its repetitions.
+repetitions=7
+[[ -n $quick ]] && repetitions=3
+echo "bench: benchmarks (best of $repetitions repetitions)..." >&2
+"$build/tattoo_bench" --benchmark_repetitions="$repetitions" --benchmark_min_time=0.25 \
     --benchmark_out="$work/bench.json" --benchmark_out_format=json >"$work/bench.log" 2>&1 ||
     { cat "$work/bench.log" >&2; exit 1; }
 
-# name -> "time unit x_memcpy" of the median rows (the JSON output has one field a line).
+# name -> "time unit x_memcpy", the lowest of the repetitions (the JSON has one field a line).
 awk '
-    /^ *"name":/ { name = $2; gsub(/[",]/, "", name); rt = ""; tu = ""; ratio = "-" }
+    /^ *"name":/ { name = $2; gsub(/[",]/, "", name); sub(/\/manual_time$/, "", name)
+                   rt = ""; tu = ""; ratio = ""; kind = "" }
+    /^ *"run_type":/ { kind = $2; gsub(/[",]/, "", kind) }
     /^ *"real_time":/ { rt = $2; gsub(/,/, "", rt) }
     /^ *"time_unit":/ { tu = $2; gsub(/[",]/, "", tu) }
     /^ *"x_memcpy":/ { ratio = $2; gsub(/,/, "", ratio) }
-    /^ *}/ && name ~ /_median$/ {
-        sub(/_median$/, "", name); sub(/\/manual_time$/, "", name)
-        print name, rt, tu, ratio
+    /^ *}/ && kind == "iteration" && name != "" {
+        if (!(name in best) || rt + 0 < best[name] + 0) {
+            best[name] = rt; unit[name] = tu; ratios[name] = (ratio == "" ? "-" : ratio)
+        }
         name = ""
-    }' "$work/bench.json" >"$work/bench.txt"
+    }
+    END { for (n in best) print n, best[n], unit[n], ratios[n] }' "$work/bench.json" >"$work/bench.txt"
 
 # --- whole program, headless ----------------------------------------------------------------
 echo "bench: start-up, headless runs and a whole game..." >&2
@@ -179,7 +184,7 @@ awk -v note="$window_note" '
         line(label, shown, limit == "" ? "" : "< " limit " " vu[name], ok)
     }
     END {
-        printf "| %-44s | %22s | %-12s | %-4s |\n", "measurement", "time, x memcpy / value", "target", ""
+        printf "| %-44s | %22s | %-12s | %-4s |\n", "measurement (benchmarks: best of runs)", "time, x memcpy / value", "target", ""
         printf "|%s|%s|%s|%s|\n", "----------------------------------------------",
                "------------------------", "--------------", "------"
         line("back-buffer memcpy (153,600 bytes)", timefmt("BM_MemcpyBackBuffer"), "", "")
@@ -197,6 +202,9 @@ awk -v note="$window_note" '
         frame("tattooing frame (made-up level, no present)", "BM_TattooingFrame", "")
         frame("blit: opaque, full screen", "BM_BlitOpaqueFullScreen", "")
         frame("blit: keyed, 95 x 165 design", "BM_BlitKeyedDesign", "")
+        frame("blit: keyed, full screen", "BM_BlitKeyedFullScreen", "")
+        frame("blit: keyed, a line of 20 glyphs", "BM_BlitKeyedTextLine", "")
+        frame("present: scale by 3 into a 720 x 960 window", "BM_PresentScaleBy3", "")
         frame("CountErrors, 95 x 165 grid", "BM_CountErrors", "")
         frame("mixer: one 35 ms frame, music alone", "BM_MixFrameMusic", "")
         frame("mixer: one 35 ms frame, 16 channels", "BM_MixFrameSixteenChannels", "")

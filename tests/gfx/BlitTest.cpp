@@ -157,6 +157,43 @@ TEST_F(BlitTest, KeyedAndClippedTakeTheSameArgumentsInDifferentOrder) {
     EXPECT_EQ(buffer, keyed);
 }
 
+// Rows of every width from 1 to 40 (whole blocks of eight, ends of every length) at several
+// columns, the key in runs and alone: each pixel is the source's unless it is the key.
+TEST_F(BlitTest, KeyedRowsOfEveryWidthKeepWhatIsBelowTheKey) {
+    for (int width = 1; width <= 40; ++width) {
+        for (int x : {0, 3, 200}) {
+            SCOPED_TRACE(testing::Message() << "width " << width << " at " << x);
+            CGDIBitmap image;
+            MakeImage(image, width, 3);
+            for (int i = 0; i < width * 3; ++i) {
+                if (i % 7 == 2 || (i / 5) % 3 == 1) {
+                    image.bitmap->pixels[i] = 0;
+                }
+            }
+            for (int i = 0; i < kWidth * kHeight; ++i) {
+                buffer[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(0x8000 | i);
+            }
+            const std::vector<std::uint16_t> before = buffer;
+            gBackSurface.BlitKeyed(x, 10, width, 3, image.bitmap, 0, 0, 0);
+            int wrong = 0;
+            for (int py = 0; py < kHeight; ++py) {
+                for (int px = 0; px < kWidth; ++px) {
+                    const std::size_t i = static_cast<std::size_t>(px + py * kWidth);
+                    std::uint16_t expected = before[i];
+                    const int ix = px - x;
+                    const int iy = py - 10;
+                    if (ix >= 0 && ix < width && iy >= 0 && iy < 3) {
+                        const std::uint16_t source = image.bitmap->pixels[ix + iy * width];
+                        expected = source != 0 ? source : before[i];
+                    }
+                    wrong += buffer[i] != expected ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
 TEST_F(BlitTest, SourceRectangleInsideTheImage) {
     CGDIBitmap image;
     MakeImage(image, 10, 10);

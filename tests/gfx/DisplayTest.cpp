@@ -37,4 +37,30 @@ TEST(DisplayTest, FramesAreCompletedOnlyWhileOpen) {
     EXPECT_EQ(port::GXBeginDraw(), nullptr);
 }
 
+TEST(DisplayTest, EachCompletedFrameIsTheOneJustDrawn) {
+    port::GXOpenDisplay(nullptr, port::GX_FULLSCREEN);
+    std::vector<std::uint16_t> copy;
+    for (const std::uint16_t colour : {std::uint16_t{0x1111}, std::uint16_t{0x2222},
+                                       std::uint16_t{0x3333}, std::uint16_t{0x4444}}) {
+        auto* frame = static_cast<std::uint16_t*>(port::GXBeginDraw());
+        ASSERT_NE(frame, nullptr);
+        for (int i = 0; i < 240 * 320; ++i) {
+            frame[i] = static_cast<std::uint16_t>(colour + i % 7);
+        }
+        EXPECT_EQ(port::GXEndDraw(), 1);
+        port::CopyNewestFrame(copy);
+        ASSERT_EQ(copy.size(), 240u * 320u);
+        int wrong = 0;
+        for (int i = 0; i < 240 * 320; ++i) {
+            wrong += copy[static_cast<std::size_t>(i)] != colour + i % 7 ? 1 : 0;
+        }
+        EXPECT_EQ(wrong, 0) << std::hex << colour;
+        // Taking a copy twice gives the same frame: reading hands nothing back to the drawing.
+        std::vector<std::uint16_t> again;
+        port::CopyNewestFrame(again);
+        EXPECT_EQ(again, copy);
+    }
+    port::GXCloseDisplay();
+}
+
 } // namespace
