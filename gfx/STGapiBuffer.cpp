@@ -8,6 +8,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define TATTOO_BLIT_AVX2 1
+#include <immintrin.h>
+#endif
 
 CSTGapiBuffer gBackSurface;
 
@@ -23,16 +27,65 @@ inline __m128i KeyedBlock(const std::uint16_t* dest, const std::uint16_t* src, _
 }
 #endif
 
+#ifdef TATTOO_BLIT_AVX2
+bool HasAvx2() {
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2") != 0;
+    return hasAvx2;
+}
+
+__attribute__((target("avx2"))) inline __m256i KeyedBlock16(const std::uint16_t* dest,
+                                                            const std::uint16_t* src, __m256i key) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest));
+    return _mm256_blendv_epi8(s, d, _mm256_cmpeq_epi16(s, key));
+}
+
+// As KeyedRow below, sixteen pixels a block: about twice as fast over the screen-wide pictures.
+// Blocks wholly of the key are not written at all and blocks without it are copied: most of
+// the result panel and of every glyph is transparent.
+__attribute__((target("avx2"))) void KeyedRowAvx2(std::uint16_t* dest, const std::uint16_t* src,
+                                                  std::int32_t w, std::uint16_t key) {
+    const __m256i keyBlock = _mm256_set1_epi16(static_cast<short>(key));
+    const __m256i allSet = _mm256_set1_epi32(-1);
+    const __m256i lastSource = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + (w - 16)));
+    const __m256i lastBelow = _mm256_cmpeq_epi16(lastSource, keyBlock);
+    const bool lastShows = !_mm256_testc_si256(lastBelow, allSet);
+    const __m256i last = KeyedBlock16(dest + (w - 16), src + (w - 16), keyBlock);
+    for (std::int32_t i = 0; i + 16 <= w; i += 16) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i below = _mm256_cmpeq_epi16(s, keyBlock);
+        if (_mm256_testc_si256(below, allSet)) {
+            continue;
+        }
+        __m256i* out = reinterpret_cast<__m256i*>(dest + i);
+        if (_mm256_testz_si256(below, below)) {
+            _mm256_storeu_si256(out, s);
+        } else {
+            _mm256_storeu_si256(out, _mm256_blendv_epi8(s, _mm256_loadu_si256(out), below));
+        }
+    }
+    if (lastShows) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + (w - 16)), last);
+    }
+}
+#endif
+
 // One row of a keyed copy on the dense display: every source pixel but the key's replaces the
 // one below it. Glyphs, buttons and the design are narrow, so the row's end matters as much as
-// its middle: it is done as one more block of eight that ends at the row's end, worked out
-// before the others are stored, so that it reads the surface as it was.
+// its middle: it is done as one more block that ends at the row's end, worked out before the
+// others are stored, so that it reads the surface as it was.
 inline void KeyedRow(std::uint16_t* dest, const std::uint16_t* src, std::int32_t w,
-                     std::uint16_t key) {
+                     std::uint16_t key, bool wide) {
 #if defined(__SSE2__)
     // Pixels under both blocks are written twice, to the same value, which holds only while the
     // source is not the surface itself.
     const bool apart = src + w <= dest || dest + w <= src;
+#ifdef TATTOO_BLIT_AVX2
+    if (wide && w >= 16 && apart) {
+        KeyedRowAvx2(dest, src, w, key);
+        return;
+    }
+#endif
     if (w >= 8 && apart) {
         const __m128i keyBlock = _mm_set1_epi16(static_cast<short>(key));
         const __m128i last = KeyedBlock(dest + (w - 8), src + (w - 8), keyBlock);
@@ -44,6 +97,7 @@ inline void KeyedRow(std::uint16_t* dest, const std::uint16_t* src, std::int32_t
         return;
     }
 #endif
+    static_cast<void>(wide);
     for (std::int32_t column = 0; column < w; ++column) {
         const std::uint16_t pixel = src[column];
         dest[column] = pixel != key ? pixel : dest[column];
@@ -117,6 +171,11 @@ int CSTGapiBuffer::BlitClipped(std::int32_t x, std::int32_t y, std::int32_t w, s
     std::uint16_t* destRow = pixels + left * xStep + top * yStep;
     const std::uint16_t* srcRow = image->pixels + sourceLeft + sourceTop * image->width;
     if (xStep == 1 && yStep > 0) {
+#ifdef TATTOO_BLIT_AVX2
+        const bool wide = HasAvx2();
+#else
+        const bool wide = false;
+#endif
         // The game's display: rows are dense, so each row is one straight copy (or a select the
         // compiler can vectorise). Same pixels as the stepped loops below.
         for (std::int32_t row = 0; row < h; ++row) {
@@ -124,7 +183,7 @@ int CSTGapiBuffer::BlitClipped(std::int32_t x, std::int32_t y, std::int32_t w, s
             if (key == kNoKey || key > 0xFFFF) {
                 std::memcpy(destRow, srcRow, static_cast<std::size_t>(w) * sizeof(std::uint16_t));
             } else {
-                KeyedRow(destRow, srcRow, w, static_cast<std::uint16_t>(key));
+                KeyedRow(destRow, srcRow, w, static_cast<std::uint16_t>(key), wide);
             }
             destRow += yStep;
             srcRow += image->width;

@@ -37,6 +37,33 @@ void Fill(std::uint16_t* buffer, std::int32_t width, std::int32_t height, std::i
     }
 }
 
+// The left or right band: for every row top .. bottom - 1, columns x .. x + 7 take the colours
+// of the piece's bottom row (those it has), limited to the buffer. Row by row rather than column
+// by column: eight pixels a row in one pass instead of one pixel a row in eight passes.
+void FillBand(std::uint16_t* buffer, std::int32_t width, std::int32_t height, std::int64_t x,
+              std::int64_t top, std::int64_t bottom, const CGDIBitmap& piece) {
+    std::uint16_t colours[kCorner] = {};
+    bool has[kCorner] = {};
+    for (int k = 0; k < kCorner; ++k) {
+        has[k] = PiecePixel(piece, k, kCorner - 1, colours[k]) && x + k >= 0 && x + k < width;
+    }
+    const bool whole = std::all_of(has, has + kCorner, [](bool b) { return b; });
+    top = std::max<std::int64_t>(top, 0);
+    bottom = std::min<std::int64_t>(bottom, height);
+    for (std::int64_t row = top; row < bottom; ++row) {
+        std::uint16_t* line = buffer + row * width;
+        if (whole) {
+            std::memcpy(line + x, colours, sizeof colours);
+            continue;
+        }
+        for (int k = 0; k < kCorner; ++k) {
+            if (has[k]) {
+                line[x + k] = colours[k];
+            }
+        }
+    }
+}
+
 } // namespace
 
 void CGame::RenderFrame() {
@@ -138,18 +165,8 @@ void CGame::DrawPanel(int x, int y, int width, int height) {
                  innerBottom + r + 1, colour);
         }
     }
-    for (int k = 0; k < kCorner; ++k) {
-        if (PiecePixel(topLeft, k, kCorner - 1, colour)) {
-            Fill(backBuffer, screenWidth, screenHeight, std::int64_t{x} + k, innerTop,
-                 std::int64_t{x} + k + 1, innerBottom, colour);
-        }
-    }
-    for (int k = 0; k < kCorner; ++k) {
-        if (PiecePixel(topRight, k, kCorner - 1, colour)) {
-            Fill(backBuffer, screenWidth, screenHeight, innerRight + k, innerTop,
-                 innerRight + k + 1, innerBottom, colour);
-        }
-    }
+    FillBand(backBuffer, screenWidth, screenHeight, x, innerTop, innerBottom, topLeft);
+    FillBand(backBuffer, screenWidth, screenHeight, innerRight, innerTop, innerBottom, topRight);
     if (PiecePixel(topLeft, kCorner - 1, kCorner - 1, colour)) {
         Fill(backBuffer, screenWidth, screenHeight, innerLeft, innerTop, innerRight, innerBottom,
              colour);

@@ -163,16 +163,21 @@ awk -v note="$window_note" '
     function line(label, value, target, ok) {
         printf "| %-44s | %22s | %-12s | %-4s |\n", label, value, target, ok
     }
-    function timefmt(name,    ns) {
+    function timefmt(name,    n) {
         if (!(name in t)) return "missing"
-        ns = t[name] * (u[name] == "s" ? 1e9 : u[name] == "ms" ? 1e6 : u[name] == "us" ? 1e3 : 1)
-        if (ns < 1e3) return sprintf("%.0f ns", ns)
-        if (ns < 1e6) return sprintf("%.1f us", ns / 1e3)
-        return sprintf("%.2f ms", ns / 1e6)
+        n = ns(name)
+        if (n < 1e3) return sprintf("%.0f ns", n)
+        if (n < 1e6) return sprintf("%.1f us", n / 1e3)
+        return sprintf("%.2f ms", n / 1e6)
     }
+    function ns(name) {
+        return t[name] * (u[name] == "s" ? 1e9 : u[name] == "ms" ? 1e6 : u[name] == "us" ? 1e3 : 1)
+    }
+    # Best time over the best time of the memcpy benchmark of the same run: steadier than each
+    # benchmark'"'"'s own x_memcpy, whose baseline is taken once, in a few milliseconds.
     function frame(label, name, limit,    ratio, ok) {
         if (!(name in t)) { line(label, "missing", "", "?"); return }
-        ratio = r[name]
+        ratio = ns(name) / ns("BM_MemcpyBackBuffer")
         ok = limit == "" ? "" : (ratio + 0 <= limit + 0 ? "ok" : "OVER")
         line(label, sprintf("%s  %6.2fx", timefmt(name), ratio),
              limit == "" ? "" : "< " limit "x", ok)

@@ -157,17 +157,26 @@ TEST_F(BlitTest, KeyedAndClippedTakeTheSameArgumentsInDifferentOrder) {
     EXPECT_EQ(buffer, keyed);
 }
 
-// Rows of every width from 1 to 40 (whole blocks of eight, ends of every length) at several
-// columns, the key in runs and alone: each pixel is the source's unless it is the key.
+// Rows of every width from 1 to 70 (whole blocks, ends of every length) at several columns:
+// each pixel is the source's unless it is the key.
 TEST_F(BlitTest, KeyedRowsOfEveryWidthKeepWhatIsBelowTheKey) {
-    for (int width = 1; width <= 40; ++width) {
-        for (int x : {0, 3, 200}) {
+    for (int width = 1; width <= 70; ++width) {
+        for (int x : {0, 3, 240 - width}) {
             SCOPED_TRACE(testing::Message() << "width " << width << " at " << x);
             CGDIBitmap image;
             MakeImage(image, width, 3);
-            for (int i = 0; i < width * 3; ++i) {
-                if (i % 7 == 2 || (i / 5) % 3 == 1) {
-                    image.bitmap->pixels[i] = 0;
+            // Row 0: the key in short runs and alone; row 1: blocks of sixteen wholly of the
+            // key, wholly without it, and mixed; row 2: the key everywhere but one pixel.
+            for (int ix = 0; ix < width; ++ix) {
+                std::uint16_t* row = image.bitmap->pixels;
+                if (ix % 7 == 2 || (ix / 5) % 3 == 1) {
+                    row[ix] = 0;
+                }
+                if ((ix / 16) % 3 == 0 || ((ix / 16) % 3 == 2 && ix % 2 == 0)) {
+                    row[width + ix] = 0;
+                }
+                if (ix != width / 2) {
+                    row[2 * width + ix] = 0;
                 }
             }
             for (int i = 0; i < kWidth * kHeight; ++i) {
