@@ -5,11 +5,18 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+class CGame;
 
 namespace bench {
 
 constexpr std::size_t kBackBufferPixels = 240 * 320;
+
+// A game object on a fresh headless back end, with the screen fields the window set-up gives it
+// and its cleared back buffer bound to the drawing surface; nothing is loaded yet.
+std::unique_ptr<CGame> MakeHeadlessGame();
 
 // Seconds one memcpy of the back buffer takes here: the best of several timed batches.
 double MemcpyBaselineSeconds();
@@ -27,8 +34,8 @@ template <typename Body> void RunWithRatio(benchmark::State& state, Body&& body)
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (iterations > 0) {
-        state.counters["x_memcpy"] = (seconds / static_cast<double>(iterations)) /
-                                     MemcpyBaselineSeconds();
+        state.counters["x_memcpy"] =
+            (seconds / static_cast<double>(iterations)) / MemcpyBaselineSeconds();
     }
 }
 

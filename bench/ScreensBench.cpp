@@ -54,17 +54,8 @@ BENCHMARK(BM_PlasmaFrameFormula);
 // A game with every asset loaded, as after start-up, presenting to the open display.
 struct Session {
     Session() {
-        auto headless = std::make_unique<port::HeadlessSystem>();
-        system = headless.get();
-        port::InstallSystem(std::move(headless));
-        system->SetCounter(1'000'000);
-        game = std::make_unique<CGame>();
-        game->screenWidth = 240;
-        game->screenHeight = 320;
-        game->screenWidthMetric = 240;
-        game->screenHeightMetric = 320;
-        game->backBuffer = new std::uint16_t[bench::kBackBufferPixels]();
-        BindBackSurface(game->backBuffer);
+        game = bench::MakeHeadlessGame();
+        system = port::Headless();
         port::GXOpenDisplay(nullptr, port::GX_FULLSCREEN);
         game->LoadAssets();
         game->ReadScores();

@@ -17,14 +17,7 @@ namespace {
 // ragged edge, a few light strokes and a scribble far off the lines.
 struct Level {
     Level() {
-        port::InstallSystem(std::make_unique<port::HeadlessSystem>());
-        game = std::make_unique<CGame>();
-        game->screenWidth = 240;
-        game->screenHeight = 320;
-        game->screenWidthMetric = 240;
-        game->screenHeightMetric = 320;
-        game->backBuffer = new std::uint16_t[bench::kBackBufferPixels]();
-        BindBackSurface(game->backBuffer);
+        game = bench::MakeHeadlessGame();
         game->gridX = 73;
         game->gridY = 139;
         game->gridWidth = 95;
