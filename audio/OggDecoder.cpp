@@ -84,15 +84,37 @@ bool EndsInsidePage(const unsigned char* data, std::size_t size) {
     return false;
 }
 
-std::int16_t ToSample(float value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    const float scaled = std::floor(value * 32768.0f + 0.5f);
-    return static_cast<std::int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
+// floor(value * 32768 + 0.5) saturated to 16 bits, NaN as 0, without a library call: clamped
+// first (the same result, as floor keeps the bounds) and floored from the truncation, so that
+// the compiler can convert several frames at a time.
+inline std::int16_t ToSample(float value) {
+    float scaled = value * 32768.0f + 0.5f;
+    scaled = scaled == scaled ? scaled : 0.0f;
+    scaled = scaled < -32768.0f ? -32768.0f : scaled;
+    scaled = scaled > 32767.0f ? 32767.0f : scaled;
+    const auto truncated = static_cast<std::int32_t>(scaled);
+    return static_cast<std::int16_t>(truncated - (static_cast<float>(truncated) > scaled ? 1 : 0));
 }
 
 } // namespace
+
+void ConvertFrames(const float* const* pcm, int channels, long frames, std::int16_t* out) {
+    if (channels == 1) {
+        const float* mono = pcm[0];
+        for (long i = 0; i < frames; ++i) {
+            out[i] = ToSample(mono[i]);
+        }
+        return;
+    }
+    const auto count = static_cast<float>(channels);
+    for (long i = 0; i < frames; ++i) {
+        float sum = 0.0f;
+        for (int c = 0; c < channels; ++c) {
+            sum += pcm[c][i];
+        }
+        out[i] = ToSample(sum / count);
+    }
+}
 
 std::unique_ptr<FSOUND_SAMPLE> DecodeOggVorbis(const unsigned char* data, std::size_t size) {
     if (data == nullptr || size == 0 || EndsInsidePage(data, size)) {
@@ -134,14 +156,9 @@ std::unique_ptr<FSOUND_SAMPLE> DecodeOggVorbis(const unsigned char* data, std::s
             ok = false;
             break;
         }
-        const int channels = info->channels;
-        for (long i = 0; i < frames; ++i) {
-            float sum = 0.0f;
-            for (int c = 0; c < channels; ++c) {
-                sum += pcm[c][i];
-            }
-            sample->frames.push_back(ToSample(sum / static_cast<float>(channels)));
-        }
+        const std::size_t done = sample->frames.size();
+        sample->frames.resize(done + static_cast<std::size_t>(frames));
+        ConvertFrames(pcm, info->channels, frames, sample->frames.data() + done);
     }
     ov_clear(&file);
     if (!ok || sample->frames.empty()) {

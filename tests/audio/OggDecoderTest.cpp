@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <random>
 
 namespace {
@@ -87,6 +90,62 @@ TEST(OggDecoder, DamagedBytesAnywhereNeverCrash) {
             EXPECT_FALSE(sample->frames.empty());
             EXPECT_LE(sample->frames.size(), 8000u + 4096u);
         }
+    }
+}
+
+// The conversion to 16 bits against the rule written plainly: the channels' average times 32768,
+// floor of that plus one half, saturated, NaN as silence.
+TEST(OggDecoder, FramesConvertAsTheRoundingRuleSays) {
+    auto rule = [](float value) -> std::int16_t {
+        if (std::isnan(value)) {
+            return 0;
+        }
+        const float scaled = std::floor(value * 32768.0f + 0.5f);
+        return static_cast<std::int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
+    };
+    std::vector<float> left = {0.0f,
+                               -0.0f,
+                               0.5f / 32768.0f,
+                               -0.5f / 32768.0f,
+                               1.5f / 32768.0f,
+                               -1.5f / 32768.0f,
+                               -32768.5f / 32768.0f,
+                               32766.5f / 32768.0f,
+                               0.99999f,
+                               1.0f,
+                               -1.0f,
+                               -1.00001f,
+                               3.0e38f,
+                               -3.0e38f,
+                               std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity(),
+                               std::numeric_limits<float>::quiet_NaN(),
+                               std::nextafter(0.5f / 32768.0f, 0.0f),
+                               std::nextafter(-0.5f / 32768.0f, 0.0f)};
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> level(-1.2f, 1.2f);
+    while (left.size() < 4099) { // an odd count, so no block of frames comes out even
+        left.push_back(level(random));
+    }
+    std::vector<float> right(left.rbegin(), left.rend());
+    std::vector<float> third(left.size(), 0.25f);
+    const float* channels[3] = {left.data(), right.data(), third.data()};
+    for (int count = 1; count <= 3; ++count) {
+        std::vector<std::int16_t> out(left.size(), 0x5555);
+        port::ConvertFrames(channels, count, static_cast<long>(left.size()), out.data());
+        int wrong = 0;
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            float sum = 0.0f;
+            for (int c = 0; c < count; ++c) {
+                sum += channels[c][i];
+            }
+            const std::int16_t expected = rule(sum / static_cast<float>(count));
+            if (out[i] != expected && ++wrong <= 5) {
+                ADD_FAILURE() << count << " channels, frame " << i << ": " << out[i]
+                              << " instead of " << expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << count << " channels";
     }
 }
 
