@@ -1,6 +1,7 @@
 #include "app/Session.h"
 
 #include "app/GameLock.h"
+#include "app/WinMain.h"
 #include "audio/FSound.h"
 #include "game/Game.h"
 #include "gfx/PngWriter.h"
@@ -66,14 +67,17 @@ std::string DescribeSoundEvent(const CGame& game, const port::SoundEvent& event)
     return "";
 }
 
-std::uint64_t CheckpointFrame(CGame& game) {
+std::uint64_t CheckpointFrame(CGame& game, std::vector<std::uint16_t>* frame) {
     std::lock_guard<std::mutex> guard(GameLock());
     if (game.exitFade > 1.0 || game.backBuffer == nullptr) {
         return 0;
     }
     game.RenderFrame();
-    return port::HashFrame(game.backBuffer,
-                           static_cast<std::size_t>(game.screenWidth) * game.screenHeight);
+    const std::size_t pixels = static_cast<std::size_t>(game.screenWidth) * game.screenHeight;
+    if (frame != nullptr) {
+        frame->assign(game.backBuffer, game.backBuffer + pixels);
+    }
+    return port::HashFrame(game.backBuffer, pixels);
 }
 
 std::string SessionSummary(const CGame& game) {
@@ -124,7 +128,7 @@ std::unique_ptr<port::AudioOutput> MakeReplayAudioOutput() {
 
 } // namespace
 
-int RecordSession(const std::string& recordingPath, GameRunner runGame) {
+int RecordSession(const std::string& recordingPath) {
     auto recorder =
         std::make_unique<port::RecordingSystem>(port::ReleaseSystem(), recordingPath, kScoreFile);
     if (!recorder->IsOpen()) {
@@ -135,44 +139,14 @@ int RecordSession(const std::string& recordingPath, GameRunner runGame) {
     gRecorder = recorder.get();
     recorder->SetCheckpoint([] { return gGameMain != nullptr ? CheckpointFrame(*gGameMain) : 0; });
     port::InstallSystem(std::move(recorder));
-    const int result = runGame(NoteSummary);
+    const int result = RunGame(NoteSummary);
     gRecorder->Finish(gSummary);
     gRecorder = nullptr;
     std::fprintf(stderr, "tattoo: session recorded in %s\n", recordingPath.c_str());
     return result;
 }
 
-int ReplaySession(const std::string& recordingPath, GameRunner runGame) {
-    std::string error;
-    std::optional<port::Recording> recording = port::ReadRecordingFile(recordingPath, error);
-    if (!recording) {
-        std::fprintf(stderr, "tattoo: %s\n", error.c_str());
-        return 2;
-    }
-    if (recording->build != TATTOO_VERSION) {
-        std::fprintf(stderr, "tattoo: the recording was made by build %s, this is %s\n",
-                     recording->build.c_str(), TATTOO_VERSION);
-    }
-    const std::filesystem::path dataRoot = PrepareReplayData(*recording);
-    auto replay =
-        std::make_unique<port::ReplaySystem>(port::ReleaseSystem(), *recording, dataRoot.string());
-    gReplayer = replay.get();
-    replay->SetCheckpoint([] { return gGameMain != nullptr ? CheckpointFrame(*gGameMain) : 0; });
-    port::InstallSystem(std::move(replay));
-    runGame(NoteSummary);
-    const bool matched = gReplayer->CheckFinal(gSummary);
-    std::printf("%s\n", matched ? ("replay matches the recording (" +
-                                   std::to_string(gReplayer->FramesChecked()) +
-                                   " frames checked; " + gSummary + ")")
-                                      .c_str()
-                                : gReplayer->Mismatch().c_str());
-    gReplayer = nullptr;
-    std::filesystem::remove_all(dataRoot);
-    return matched ? 0 : 1;
-}
-
-ReplayReport ReplayHeadless(const std::string& recordingPath, const std::string& framesFolder,
-                            bool printSounds) {
+ReplayReport Replay(const std::string& recordingPath, const ReplayOptions& options) {
     ReplayReport report;
     std::string error;
     std::optional<port::Recording> recording = port::ReadRecordingFile(recordingPath, error);
@@ -185,62 +159,59 @@ ReplayReport ReplayHeadless(const std::string& recordingPath, const std::string&
                      recording->build.c_str(), TATTOO_VERSION);
     }
     const std::filesystem::path dataRoot = PrepareReplayData(*recording);
-    if (!framesFolder.empty()) {
-        std::filesystem::create_directories(framesFolder);
+    if (!options.framesFolder.empty()) {
+        std::filesystem::create_directories(options.framesFolder);
     }
-
-    auto headless = std::make_unique<port::HeadlessSystem>();
+    // In a window the installed back end (and its sound device) stays underneath; headless,
+    // sound plays along with the recorded clock.
+    std::unique_ptr<port::System> inner =
+        options.headless ? std::make_unique<port::HeadlessSystem>() : port::ReleaseSystem();
     auto replay =
-        std::make_unique<port::ReplaySystem>(std::move(headless), *recording, dataRoot.string());
-    port::ReplaySystem* replaying = replay.get();
-    gReplayer = replaying;
-    port::SetAudioOutputFactory(&MakeReplayAudioOutput);
-    port::InstallSystem(std::move(replay));
-
-    CGame* game = new CGame();
-    gGameMain = game;
-    if (printSounds) {
-        port::SetSoundObserver([game](const port::SoundEvent& event) {
-            const std::string line = DescribeSoundEvent(*game, event);
+        std::make_unique<port::ReplaySystem>(std::move(inner), *recording, dataRoot.string());
+    gReplayer = replay.get();
+    if (options.headless) {
+        port::SetAudioOutputFactory(&MakeReplayAudioOutput);
+    }
+    if (options.printSounds) {
+        port::SetSoundObserver([](const port::SoundEvent& event) {
+            const std::string line =
+                gGameMain != nullptr ? DescribeSoundEvent(*gGameMain, event) : "";
             if (!line.empty()) {
                 std::printf("sound %s\n", line.c_str());
             }
         });
     }
     std::size_t frameNumber = 0;
-    replaying->SetCheckpoint([&]() {
-        const std::uint64_t hash = CheckpointFrame(*game);
-        if (!framesFolder.empty() && hash != 0) {
+    gReplayer->SetCheckpoint([&]() -> std::uint64_t {
+        if (gGameMain == nullptr) {
+            return 0;
+        }
+        std::vector<std::uint16_t> frame;
+        const std::uint64_t hash =
+            CheckpointFrame(*gGameMain, options.framesFolder.empty() ? nullptr : &frame);
+        if (!options.framesFolder.empty() && hash != 0) {
             char name[32];
             std::snprintf(name, sizeof name, "frame-%05zu.png", frameNumber);
-            port::WriteRgb565Png((std::filesystem::path(framesFolder) / name).string(),
-                                 game->backBuffer, game->screenWidth, game->screenHeight);
+            port::WriteRgb565Png((std::filesystem::path(options.framesFolder) / name).string(),
+                                 frame.data(), gGameMain->screenWidth, gGameMain->screenHeight);
         }
         ++frameNumber;
         return hash;
     });
-    {
-        std::lock_guard<std::mutex> guard(GameLock());
-        game->CreateGameWindow("Tattoo", 240, 320);
-    }
-    game->RunMessageLoop();
-    const std::string summary = SessionSummary(*game);
-    report.matched = replaying->CheckFinal(summary);
-    report.framesChecked = replaying->FramesChecked();
+    port::InstallSystem(std::move(replay));
+    RunGame(NoteSummary);
+    report.matched = gReplayer->CheckFinal(gSummary);
+    report.framesChecked = gReplayer->FramesChecked();
     report.message = report.matched
                          ? "replay matches the recording (" + std::to_string(report.framesChecked) +
-                               " frames checked; " + summary + ")"
-                         : replaying->Mismatch();
-    {
-        std::lock_guard<std::mutex> guard(GameLock());
-        game->Shutdown();
-    }
+                               " frames checked; " + gSummary + ")"
+                         : gReplayer->Mismatch();
     port::SetSoundObserver({});
-    delete game;
-    gGameMain = nullptr;
     port::SetAudioOutputFactory(nullptr);
     gReplayer = nullptr;
-    port::InstallSystem(std::make_unique<port::HeadlessSystem>());
+    if (options.headless) {
+        port::InstallSystem(std::make_unique<port::HeadlessSystem>());
+    }
     std::filesystem::remove_all(dataRoot);
     return report;
 }

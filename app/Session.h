@@ -2,6 +2,7 @@
 // What recording and replaying a session share: the checkpoint frame and the closing summary.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CGame;
 
@@ -14,11 +15,21 @@ struct SoundEvent;
 std::string DescribeSoundEvent(const CGame& game, const port::SoundEvent& event);
 
 // Renders a frame of the game now, under the game lock, and returns its hash; 0 while the
-// closing fade presents nothing (the back buffer then holds whatever was drawn last).
-std::uint64_t CheckpointFrame(CGame& game);
+// closing fade presents nothing (the back buffer then holds whatever was drawn last). The frame
+// is copied into *frame, when given, before the render thread can draw again.
+std::uint64_t CheckpointFrame(CGame& game, std::vector<std::uint16_t>* frame = nullptr);
 
 // How a session ended, in the words a recording keeps.
 std::string SessionSummary(const CGame& game);
+
+// The real game, writing down the session (tattoo --record FILE), on the installed back end.
+int RecordSession(const std::string& recordingPath);
+
+struct ReplayOptions {
+    bool headless = true;     // no display and no sound device; else in the installed window
+    std::string framesFolder; // every checkpoint frame as PNG, when not empty
+    bool printSounds = false; // every sound call on standard output
+};
 
 struct ReplayReport {
     bool matched = false;
@@ -26,14 +37,5 @@ struct ReplayReport {
     std::size_t framesChecked = 0;
 };
 
-// The real game in its window, writing down the session (tattoo --record FILE). runGame runs
-// the game and calls its argument with the game once the main loop has ended.
-using GameRunner = int (*)(void (*afterLoop)(CGame&));
-int RecordSession(const std::string& recordingPath, GameRunner runGame);
-// The recorded session again in the real window (tattoo --replay FILE); 0 when it matched.
-int ReplaySession(const std::string& recordingPath, GameRunner runGame);
-
-// Replays a recording with no display and no sound device. Frames of every checkpoint are
-// written as PNG to framesFolder when it is not empty; sounds are printed when printSounds.
-ReplayReport ReplayHeadless(const std::string& recordingPath, const std::string& framesFolder,
-                            bool printSounds);
+// Plays a recording again and checks every checkpoint frame and the ending against it.
+ReplayReport Replay(const std::string& recordingPath, const ReplayOptions& options);

@@ -14,11 +14,14 @@
 namespace {
 
 void PrintUsage() {
-    std::puts("Usage: tattoo [--record FILE | --replay FILE] [--help] [--version]\n"
+    std::puts("Usage: tattoo [--record FILE | --replay FILE [--frames DIR] [--sounds]]\n"
+              "              [--help] [--version]\n"
               "Starts the game in a window. The mouse or a finger is the stylus;\n"
               "F11 or Alt+Enter toggles full screen.\n"
               "  --record FILE  play as usual and write the session down in FILE\n"
               "  --replay FILE  play a recorded session again in the window\n"
+              "  --frames DIR   with --replay: write every checkpoint frame as PNG into DIR\n"
+              "  --sounds       with --replay: print every sound call\n"
               "  --version      print the version and exit\n"
               "  --help         print this help and exit");
 }
@@ -48,6 +51,8 @@ int RunGame(void (*afterLoop)(CGame&)) {
 int TattooMain(int argc, char** argv) {
     std::string record;
     std::string replay;
+    ReplayOptions replayOptions;
+    replayOptions.headless = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             PrintUsage();
@@ -63,6 +68,14 @@ int TattooMain(int argc, char** argv) {
             ++i;
             continue;
         }
+        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+            replayOptions.framesFolder = argv[++i];
+            continue;
+        }
+        if (std::strcmp(argv[i], "--sounds") == 0) {
+            replayOptions.printSounds = true;
+            continue;
+        }
         std::fprintf(stderr, "tattoo: unknown option '%s' (try --help)\n", argv[i]);
         return 2;
     }
@@ -75,9 +88,11 @@ int TattooMain(int argc, char** argv) {
     port::UseSdlAudioOutput();
     int result = 0;
     if (!record.empty()) {
-        result = RecordSession(record, RunGame);
+        result = RecordSession(record);
     } else if (!replay.empty()) {
-        result = ReplaySession(replay, RunGame);
+        const ReplayReport report = Replay(replay, replayOptions);
+        std::printf("%s\n", report.message.c_str());
+        result = report.matched ? 0 : 1;
     } else {
         result = RunGame(nullptr);
     }

@@ -61,7 +61,10 @@ int main(int argc, char** argv) {
     }
 
     if (mode == "replay") {
-        const ReplayReport report = ReplayHeadless(file, frames, sounds);
+        ReplayOptions options;
+        options.framesFolder = frames;
+        options.printSounds = sounds;
+        const ReplayReport report = Replay(file, options);
         std::printf("%s\n", report.message.c_str());
         return report.matched ? 0 : 1;
     }

@@ -76,8 +76,13 @@ messages=$(grep -c '^m ' "$work/session.rec")
 frames=$(ls "$work/frames" | wc -l)
 (( frames >= 3 )) || fail "only $frames checkpoint frames"
 
-timeout 60 "$tattoo" --replay "$work/session.rec" | tee "$work/window.log" ||
-    fail "the windowed replay did not match"
+timeout 60 "$tattoo" --replay "$work/session.rec" --frames "$work/window-frames" |
+    tee "$work/window.log" || fail "the windowed replay did not match"
+# Both replays wrote their checkpoint frames: the same pictures, byte for byte.
+for frame in "$work"/frames/*.png; do
+    cmp -s "$frame" "$work/window-frames/$(basename "$frame")" ||
+        fail "$(basename "$frame") differs between the headless and the windowed replay"
+done
 
 # A changed recording must be noticed: move one press somewhere else.
 sed '0,/^m 513 /s/^m 513 \([0-9]*\) \([0-9]*\)$/m 513 \1 1310730/' "$work/session.rec" >"$work/changed.rec"
