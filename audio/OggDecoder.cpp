@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace port {
 namespace {
 
@@ -96,12 +100,33 @@ inline std::int16_t ToSample(float value) {
     return static_cast<std::int16_t>(truncated - (static_cast<float>(truncated) > scaled ? 1 : 0));
 }
 
+#if defined(__SSE2__)
+// ToSample four frames at a time, step for step (the compiler will not turn its branches into
+// vector code by itself).
+inline __m128i ToSamples(__m128 value) {
+    __m128 scaled = _mm_add_ps(_mm_mul_ps(value, _mm_set1_ps(32768.0f)), _mm_set1_ps(0.5f));
+    scaled = _mm_and_ps(scaled, _mm_cmpord_ps(scaled, scaled));
+    scaled = _mm_min_ps(_mm_max_ps(scaled, _mm_set1_ps(-32768.0f)), _mm_set1_ps(32767.0f));
+    const __m128i truncated = _mm_cvttps_epi32(scaled);
+    const __m128 above = _mm_cmpgt_ps(_mm_cvtepi32_ps(truncated), scaled);
+    return _mm_add_epi32(truncated, _mm_castps_si128(above));
+}
+#endif
+
 } // namespace
 
 void ConvertFrames(const float* const* pcm, int channels, long frames, std::int16_t* out) {
     if (channels == 1) {
         const float* mono = pcm[0];
-        for (long i = 0; i < frames; ++i) {
+        long i = 0;
+#if defined(__SSE2__)
+        for (; i + 8 <= frames; i += 8) {
+            const __m128i low = ToSamples(_mm_loadu_ps(mono + i));
+            const __m128i high = ToSamples(_mm_loadu_ps(mono + i + 4));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(low, high));
+        }
+#endif
+        for (; i < frames; ++i) {
             out[i] = ToSample(mono[i]);
         }
         return;
