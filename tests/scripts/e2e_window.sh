@@ -7,6 +7,8 @@ set -euo pipefail
 tattoo=$1
 build=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=lib/xvfb.sh
+source "$(dirname "$0")/lib/xvfb.sh"
 
 for tool in Xvfb xdotool xwd convert identify od awk; do
     if ! command -v "$tool" >/dev/null; then
@@ -50,19 +52,7 @@ set -e
 grep -q "display" "$work/nodisplay.err" || fail "without a display: $(cat "$work/nodisplay.err")"
 echo "without a display: $(cat "$work/nodisplay.err") (status $status)"
 
-# A display of its own: Xvfb picks a free number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    sleep 0.1
-done
-[[ -s $work/display ]] || fail "Xvfb gave no display number"
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-export SDL_AUDIODRIVER=dummy
-export XDG_DATA_HOME=$work/data
+start_xvfb "$work" 1280x1024x24 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
 "$tattoo" >"$work/game.log" 2>&1 &
 game_pid=$!

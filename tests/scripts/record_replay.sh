@@ -3,6 +3,8 @@
 # in a window: both replays must reproduce every checkpoint frame and the ending exactly.
 # Usage: record_replay.sh TATTOO_BINARY BUILD_FOLDER
 set -euo pipefail
+# shellcheck source=lib/xvfb.sh
+source "$(dirname "$0")/lib/xvfb.sh"
 tattoo=$1
 headless="$(dirname "$tattoo")/tattoo-headless"
 work=$(mktemp -d)
@@ -19,20 +21,8 @@ fail() {
     exit 1
 }
 
-for display in $(seq 120 160); do
-    [[ -e /tmp/.X${display}-lock ]] && continue
-    Xvfb ":$display" -screen 0 1024x1280x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    sleep 0.5
-    if kill -0 "$xvfb_pid" 2>/dev/null; then
-        break
-    fi
-    xvfb_pid=""
-done
-[[ -n $xvfb_pid ]] || fail "no Xvfb display could be started"
-export DISPLAY=":$display" SDL_AUDIODRIVER=dummy
-export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share"
-mkdir -p "$XDG_DATA_HOME"
+start_xvfb "$work" 1024x1280x24 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export HOME="$work/home"
 
 "$tattoo" --record "$work/session.rec" >"$work/record.log" 2>&1 &
 game_pid=$!

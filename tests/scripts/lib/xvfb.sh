@@ -1,0 +1,21 @@
+# Sourced by the shell tests that need a real window: starts an Xvfb display of its own.
+# start_xvfb WORK_FOLDER SCREEN (e.g. 1280x1024x24): sets xvfb_pid and exports DISPLAY, with
+# SDL's dummy audio and a data folder inside WORK_FOLDER; returns non-zero if Xvfb does not start.
+start_xvfb() {
+    local work=$1 screen=$2
+    # Xvfb picks a free display number and writes it to fd 3.
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    local _
+    for _ in $(seq 100); do
+        [[ -s $work/display ]] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    [[ -s $work/display ]] || return 1
+    export DISPLAY=":$(head -n1 "$work/display")"
+    unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+    export SDL_AUDIODRIVER=dummy
+    export XDG_DATA_HOME=$work/data
+    mkdir -p "$XDG_DATA_HOME"
+}
