@@ -2,6 +2,7 @@
 
 #include "audio/Mixer.h"
 #include "audio/OggDecoder.h"
+#include "audio/SamplePrefetch.h"
 #include "platform/AudioOutput.h"
 
 #include <memory>
@@ -109,6 +110,7 @@ bool FSOUND_Init(int mixrate, int maxchannels, unsigned int) {
 }
 
 void FSOUND_Close() {
+    DropPrefetchedSamples();
     SoundSystem& system = TheSystem();
     if (system.output) {
         system.output->Close();
@@ -123,8 +125,11 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int, const char* data, unsigned int mode, int 
         length <= 0) {
         return nullptr;
     }
-    std::unique_ptr<FSOUND_SAMPLE> sample = DecodeOggVorbis(
-        reinterpret_cast<const unsigned char*>(data) + offset, static_cast<std::size_t>(length));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data) + offset;
+    std::unique_ptr<FSOUND_SAMPLE> sample;
+    if (!TakePrefetchedSample(bytes, static_cast<std::size_t>(length), sample)) {
+        sample = DecodeOggVorbis(bytes, static_cast<std::size_t>(length));
+    }
     if (!sample) {
         return nullptr;
     }
@@ -134,6 +139,13 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int, const char* data, unsigned int mode, int 
     std::lock_guard<std::mutex> guard(registry.lock);
     registry.samples.emplace(result, std::move(sample));
     return result;
+}
+
+void FSOUND_Sample_Prefetch(const char* data, int offset, int length) {
+    if (data != nullptr && offset >= 0 && length > 0) {
+        PrefetchSample(reinterpret_cast<const unsigned char*>(data) + offset,
+                       static_cast<std::size_t>(length));
+    }
 }
 
 void FSOUND_Sample_Free(FSOUND_SAMPLE* sample) {

@@ -26,6 +26,7 @@ struct FSOUND_SAMPLE {
 // then a harmless failure. Opening again closes first.
 bool FSOUND_Init(int mixrate, int maxchannels, unsigned int flags);
 // Stops every channel and closes the output. Samples stay valid until FSOUND_Sample_Free.
+// Decodes started by FSOUND_Sample_Prefetch that no load took are dropped.
 void FSOUND_Close();
 
 // `data` is a complete Ogg Vorbis file of `length` bytes at `offset` (mode must carry
@@ -33,6 +34,9 @@ void FSOUND_Close();
 // `index` is accepted for the original's sample slots and ignored.
 FSOUND_SAMPLE* FSOUND_Sample_Load(int index, const char* data, unsigned int mode, int offset,
                                   int length);
+// Starts decoding the same bytes on another thread, so that a later FSOUND_Sample_Load of them
+// only waits for what is left of the decoding; the loaded sample is the same either way.
+void FSOUND_Sample_Prefetch(const char* data, int offset, int length);
 // Stops the channels playing the sample and frees it; harmless after FSOUND_Close and on nullptr.
 void FSOUND_Sample_Free(FSOUND_SAMPLE* sample);
 

@@ -57,6 +57,14 @@ int CSound::Load(std::uint16_t id) {
     return sample != nullptr ? 1 : 0;
 }
 
+void CSound::Prefetch(std::uint16_t id) {
+    const port::Resource* resource = port::FindResource("AUDIO", id);
+    if (resource != nullptr && resource->data != nullptr) {
+        port::FSOUND_Sample_Prefetch(reinterpret_cast<const char*>(resource->data), 0,
+                                     static_cast<int>(resource->size));
+    }
+}
+
 void CSound::Play(float pitch, bool loop, float volume) {
     if (looping && channel >= 0) {
         SetVolume(volume);

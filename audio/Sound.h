@@ -14,6 +14,8 @@ class CSound {
     CSound& operator=(const CSound&) = delete;
 
     int Load(std::uint16_t id);
+    // Starts decoding the AUDIO resource on another thread, for a Load of it soon after.
+    static void Prefetch(std::uint16_t id);
     void Play(float pitch, bool loop, float volume);
     void SetPitch(float factor);
     void SetVolume(float level);

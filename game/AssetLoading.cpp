@@ -30,6 +30,13 @@ int CGame::LoadAssets() {
 
     // The result is not looked at: without a device the game goes on silent.
     port::FSOUND_Init(44100, 16, 0);
+    // The sounds after the music are decoded on other threads meanwhile; each Load below takes
+    // its own in the same order as ever, so only the waiting gets shorter.
+    static constexpr std::uint16_t kLaterSounds[] = {201, 148, 135, 136, 142, 143,
+                                                     144, 145, 139, 137, 203, 190};
+    for (const std::uint16_t id : kLaterSounds) {
+        CSound::Prefetch(id);
+    }
     // The menu music already plays while the rest loads.
     musicSound.Load(202);
     musicSound.Play(1.0f, true, 1.0f);
