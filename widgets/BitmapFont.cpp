@@ -30,12 +30,15 @@ int SlotOf(int code) {
 // out is off the screen anyway, and is not handed to the blit (whose clipping works in 32 bits).
 constexpr std::int64_t kFarOut = std::int64_t{1} << 24;
 
-void DrawGlyph(const CGDIBitmap& glyph, std::int64_t x, std::int64_t y) {
+// Only the columns up to the glyph's inked width are copied: every column right of it is black,
+// which the keyed copy leaves out anyway, and a cell is about twice as wide as its ink.
+void DrawGlyph(const CGDIBitmap& glyph, std::int32_t inkedWidth, std::int64_t x, std::int64_t y) {
     if (glyph.bitmap == nullptr || x < -kFarOut || x > kFarOut || y < -kFarOut || y > kFarOut) {
         return;
     }
-    gBackSurface.BlitKeyed(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
-                           glyph.bitmap->width, glyph.bitmap->height, glyph.bitmap, 0, 0, 0);
+    const std::int32_t width = std::min(glyph.bitmap->width, inkedWidth + 1);
+    gBackSurface.BlitKeyed(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), width,
+                           glyph.bitmap->height, glyph.bitmap, 0, 0, 0);
 }
 
 // The rightmost column holding a non-zero pixel; 0 for an empty glyph.
@@ -129,7 +132,7 @@ void CBitmapFont::DrawText(const std::string& text, std::int32_t x, std::int32_t
         }
         const CGDIBitmap& glyph = glyphs[slot];
         if (s == 0.0) {
-            DrawGlyph(glyph, penX, penY);
+            DrawGlyph(glyph, glyphWidths[slot], penX, penY);
         } else if (s < 1.0) {
             const double t = std::pow(s, 1.8);
             const float amp = static_cast<float>(t * 4.0);
@@ -140,7 +143,7 @@ void CBitmapFont::DrawText(const std::string& text, std::int32_t x, std::int32_t
                 static_cast<std::int64_t>(std::sin(phaseX) * t * 240.0 + static_cast<double>(penX));
             const auto drawY =
                 static_cast<std::int64_t>(std::cos(phaseY) * t * 320.0 + static_cast<double>(penY));
-            DrawGlyph(glyph, drawX, drawY);
+            DrawGlyph(glyph, glyphWidths[slot], drawX, drawY);
             // The scatter dies away along the text: the last glyphs sit nearest their places.
             s = t;
         }

@@ -356,4 +356,37 @@ TEST(BitmapFontAssets, TheGameFontsLoadFiftyEightInkedGlyphs) {
     }
 }
 
+// Text in place comes out exactly as the glyphs' whole cells copied keyed at the pen, with the
+// game's two fonts, near the edges too.
+TEST(BitmapFontAssets, TextInPlaceIsTheWholeCellsCopiedKeyed) {
+    const std::string text = "Velkora 1.1 by brenmoth #1: 12,345 pts! ?=/";
+    for (const int id : {102, 167}) {
+        CBitmapFont font;
+        ASSERT_EQ(font.Load(id), 1);
+        for (const int x : {3, -7, 150}) {
+            for (const int y : {10, -5, 300}) {
+                std::vector<std::uint16_t> drawn(kScreenWidth * kScreenHeight, 0x0841);
+                std::vector<std::uint16_t> expected = drawn;
+                BindBackSurface(drawn.data());
+                font.DrawText(text, x, y, 0.0);
+                BindBackSurface(expected.data());
+                int penX = x;
+                for (const char ch : text) {
+                    if (ch == ' ') {
+                        penX += font.glyphWidths[kSlotA];
+                        continue;
+                    }
+                    const int slot = ch >= 'a' && ch <= 'z' ? ch - 65 : ch - 33;
+                    const NativeBitmap* glyph = font.glyphs[slot].bitmap;
+                    ASSERT_NE(glyph, nullptr);
+                    gBackSurface.BlitKeyed(penX, y, glyph->width, glyph->height, glyph, 0, 0, 0);
+                    penX += font.glyphWidths[slot] + 2;
+                }
+                BindBackSurface(nullptr);
+                EXPECT_EQ(drawn, expected) << id << " at " << x << ", " << y;
+            }
+        }
+    }
+}
+
 } // namespace
