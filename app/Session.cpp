@@ -1,7 +1,7 @@
 #include "app/Session.h"
 
 #include "app/GameLock.h"
-#include "app/WinMain.h"
+#include "app/RunGame.h"
 #include "audio/FSound.h"
 #include "game/Game.h"
 #include "gfx/PngWriter.h"

@@ -1,15 +1,12 @@
 #include "app/WinMain.h"
 
-#include "app/RenderThread.h"
 #include "app/Session.h"
-#include "game/Game.h"
 #include "platform/sdl/SdlAudioOutput.h"
 #include "platform/sdl/SdlSystem.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -27,26 +24,6 @@ void PrintUsage() {
 }
 
 } // namespace
-
-int RunGame(void (*afterLoop)(CGame&)) {
-    CGame* game = new CGame();
-    gGameMain = game;
-    game->CreateGameWindow("Tattoo", 240, 320);
-    renderThreadRunning.store(true);
-    std::thread renderThread(RenderThreadMain, nullptr);
-    game->RunMessageLoop();
-    if (afterLoop != nullptr) {
-        afterLoop(*game);
-    }
-    renderThreadRunning.store(false);
-    // The handheld waited at most 2000 ms and then went on; going on while the thread may still
-    // draw would destroy the game under it, so wait for it to end.
-    renderThread.join();
-    game->Shutdown();
-    delete game;
-    gGameMain = nullptr;
-    return 0;
-}
 
 int TattooMain(int argc, char** argv) {
     std::string record;

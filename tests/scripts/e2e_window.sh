@@ -60,6 +60,11 @@ game_pid=$!
 window=$(timeout 60 xdotool search --sync --name '^Tattoo$' 2>/dev/null | head -n1) ||
     fail "no window named Tattoo appeared"
 [[ -n $window ]] || fail "no window named Tattoo appeared"
+# The window can be found before its icon is set: give it a moment.
+for _ in $(seq 50); do
+    xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (64 x 64)' && break
+    sleep 0.1
+done
 xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' ||
     fail "the window shows no 64 x 64 icon"
 eval "$(xdotool getwindowgeometry --shell "$window")" # X Y WIDTH HEIGHT

@@ -1,0 +1,8 @@
+#pragma once
+
+class CGame;
+
+// The game's own entry on whatever back end is installed: builds the game, opens its window,
+// runs the loop and the render thread, tears it all down. afterLoop, when given, sees the game
+// once the main loop has ended. Returns 0.
+int RunGame(void (*afterLoop)(CGame&) = nullptr);
