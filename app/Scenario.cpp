@@ -176,7 +176,7 @@ bool ScenarioRunner::Press(const std::string& name) {
     return false;
 }
 
-void ScenarioRunner::InkEveryMark(double secondsPerMark) {
+void ScenarioRunner::InkEveryMark(double secondsPerMark, const std::function<void(double)>& tick) {
     const NativeBitmap* stencil = game_ != nullptr ? game_->stencilImage.bitmap : nullptr;
     if (stencil == nullptr || stencil->pixels == nullptr) {
         return;
@@ -195,7 +195,11 @@ void ScenarioRunner::InkEveryMark(double secondsPerMark) {
             } else {
                 Move(px, py);
             }
-            Tick(secondsPerMark);
+            if (tick) {
+                tick(secondsPerMark);
+            } else {
+                Tick(secondsPerMark);
+            }
         }
     }
     if (down) {

@@ -3,6 +3,7 @@
 // captures and checks, run against the real game on the headless back end. Used by the
 // tattoo-headless tool and by the whole-game tests.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,8 @@ class ScenarioRunner {
     bool Press(const std::string& name);
     // One stroke over every mark of the level's stencil, a tick of secondsPerMark at each: a
     // perfect tattoo while the needle holds out. The pen stays strictly inside the grid, where
-    // a patch around column 1 still covers column 0.
-    void InkEveryMark(double secondsPerMark);
+    // a patch around column 1 still covers column 0. tick, when given, runs each tick instead.
+    void InkEveryMark(double secondsPerMark, const std::function<void(double)>& tick = {});
     // The frame RenderFrame presents now (empty when it presented nothing).
     std::vector<std::uint16_t> Frame();
     void Finish();

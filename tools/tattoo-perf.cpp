@@ -325,25 +325,7 @@ int ChildWholeGame() {
     runner.Press("mmStartGame");
     for (int level = 0; level < 12 && game->state == StateTattooing; ++level) {
         wait(0.6);
-        const NativeBitmap* stencil = game->stencilImage.bitmap;
-        bool down = false;
-        for (int x = 0; stencil != nullptr && x < stencil->width; ++x) {
-            for (int y = 0; y < stencil->height; ++y) {
-                if (stencil->pixels[x + y * stencil->width] == 0) {
-                    continue;
-                }
-                const int px = game->gridX + std::clamp(x, 1, game->gridWidth - 2);
-                const int py = game->gridY + std::clamp(y, 1, game->gridHeight - 2);
-                if (!down) {
-                    runner.Down(px, py);
-                    down = true;
-                } else {
-                    runner.Move(px, py);
-                }
-                step(0.001);
-            }
-        }
-        runner.Up(game->gridX + 1, game->gridY + 1);
+        runner.InkEveryMark(0.001, step);
         runner.Press("tattooReady");
         wait(0.6);
         runner.Press("ok");
