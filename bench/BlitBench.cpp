@@ -19,6 +19,14 @@ void FillPattern(CGDIBitmap& image, int width, int height) {
     }
 }
 
+void FillRunsPattern(CGDIBitmap& image, int width, int height) {
+    image.Create(width, height);
+    for (int i = 0; i < width * height; ++i) {
+        // Runs of black between runs of colour, as in the game's pictures.
+        image.bitmap->pixels[i] = (i / 5) % 3 == 0 ? 0 : static_cast<std::uint16_t>(i * 31 + 7);
+    }
+}
+
 void BM_MemcpyBackBuffer(benchmark::State& state) {
     std::vector<std::uint16_t> from(bench::kBackBufferPixels, 0x4321);
     std::vector<std::uint16_t> to(bench::kBackBufferPixels, 0);
@@ -50,5 +58,31 @@ void BM_BlitKeyedDesign(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_BlitKeyedDesign);
+
+// Beyond the design: a picture as large as the screen (the result panel) and a line of
+// twenty glyphs of the 20-row font.
+void BM_BlitKeyedFullScreen(benchmark::State& state) {
+    Surface surface;
+    CGDIBitmap image;
+    FillRunsPattern(image, 240, 320);
+    bench::RunWithRatio(state, [&] {
+        gBackSurface.BlitKeyed(0, 0, 240, 320, image.bitmap, 0, 0, 0);
+        benchmark::DoNotOptimize(surface.buffer.data());
+    });
+}
+BENCHMARK(BM_BlitKeyedFullScreen);
+
+void BM_BlitKeyedTextLine(benchmark::State& state) {
+    Surface surface;
+    CGDIBitmap glyph;
+    FillRunsPattern(glyph, 13, 20);
+    bench::RunWithRatio(state, [&] {
+        for (int i = 0; i < 20; ++i) {
+            gBackSurface.BlitKeyed(10 + i * 11, 150, 13, 20, glyph.bitmap, 0, 0, 0);
+        }
+        benchmark::DoNotOptimize(surface.buffer.data());
+    });
+}
+BENCHMARK(BM_BlitKeyedTextLine);
 
 } // namespace
