@@ -6,6 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+# shellcheck source=lib/xvfb.sh
+source scripts/lib/xvfb.sh
 quick=""
 window=yes
 for argument in "$@"; do
@@ -87,17 +89,7 @@ fi
 [[ -z $window ]] && window_note="skipped (--no-window)"
 if [[ -z $window_note ]]; then
     echo "bench: the game in a window under Xvfb..." >&2
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        [[ -s $work/display ]] && break
-        sleep 0.1
-    done
-    [[ -s $work/display ]] || { echo "bench: Xvfb did not start" >&2; exit 1; }
-    export DISPLAY=":$(head -n1 "$work/display")"
-    unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-    export SDL_AUDIODRIVER=dummy
-    export XDG_DATA_HOME=$work/data
+    start_xvfb "$work" 1280x1024x24 || { echo "bench: Xvfb did not start" >&2; exit 1; }
     ticks=$(getconf CLK_TCK)
 
     "$build/tattoo" >"$work/game.log" 2>&1 &

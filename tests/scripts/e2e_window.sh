@@ -7,8 +7,8 @@ set -euo pipefail
 tattoo=$1
 build=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
-# shellcheck source=lib/xvfb.sh
-source "$(dirname "$0")/lib/xvfb.sh"
+# shellcheck source=../../scripts/lib/xvfb.sh
+source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
 
 for tool in Xvfb xdotool xwd convert identify od awk; do
     if ! command -v "$tool" >/dev/null; then

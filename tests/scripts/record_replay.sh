@@ -3,8 +3,8 @@
 # in a window: both replays must reproduce every checkpoint frame and the ending exactly.
 # Usage: record_replay.sh TATTOO_BINARY BUILD_FOLDER
 set -euo pipefail
-# shellcheck source=lib/xvfb.sh
-source "$(dirname "$0")/lib/xvfb.sh"
+# shellcheck source=../../scripts/lib/xvfb.sh
+source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
 tattoo=$1
 headless="$(dirname "$tattoo")/tattoo-headless"
 work=$(mktemp -d)

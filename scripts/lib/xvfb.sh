@@ -1,4 +1,5 @@
-# Sourced by the shell tests that need a real window: starts an Xvfb display of its own.
+# Sourced by the scripts and shell tests that need a real window: starts an Xvfb display of its
+# own.
 # start_xvfb WORK_FOLDER SCREEN (e.g. 1280x1024x24): sets xvfb_pid and exports DISPLAY, with
 # SDL's dummy audio and a data folder inside WORK_FOLDER; returns non-zero if Xvfb does not start.
 start_xvfb() {
