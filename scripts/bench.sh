@@ -33,16 +33,7 @@ cmake --build "$build" -j"$(nproc)" --target tattoo tattoo_bench tattoo-perf >/d
 work=$(mktemp -d "${TMPDIR:-/tmp}/tattoo-bench.XXXXXX")
 xvfb_pid=""
 game_pid=""
-cleanup() {
-    if [[ -n $game_pid ]] && kill -0 "$game_pid" 2>/dev/null; then
-        kill -9 "$game_pid" 2>/dev/null || true
-    fi
-    if [[ -n $xvfb_pid ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
-        kill "$xvfb_pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'end_window_run "$work"' EXIT
 
 # --- Google Benchmark: every figure against a back-buffer memcpy of the same run --------------
 # Other work on the machine only ever adds time, so each figure is the best of its repetitions.

@@ -20,3 +20,15 @@ start_xvfb() {
     export XDG_DATA_HOME=$work/data
     mkdir -p "$XDG_DATA_HOME"
 }
+
+# end_window_run WORK_FOLDER: stops the game (game_pid) and the display (xvfb_pid) if they still
+# run, and removes the work folder; meant for an EXIT trap.
+end_window_run() {
+    if [[ -n ${game_pid:-} ]] && kill -0 "$game_pid" 2>/dev/null; then
+        kill -9 "$game_pid" 2>/dev/null || true
+    fi
+    if [[ -n ${xvfb_pid:-} ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
+        kill "$xvfb_pid" 2>/dev/null || true
+    fi
+    rm -rf "$1"
+}

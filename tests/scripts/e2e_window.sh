@@ -20,16 +20,7 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/tattoo-e2e.XXXXXX")
 xvfb_pid=""
 game_pid=""
-cleanup() {
-    if [[ -n $game_pid ]] && kill -0 "$game_pid" 2>/dev/null; then
-        kill -9 "$game_pid" 2>/dev/null || true
-    fi
-    if [[ -n $xvfb_pid ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
-        kill "$xvfb_pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'end_window_run "$work"' EXIT
 
 fail() {
     echo "e2e_window: FAIL: $*" >&2
