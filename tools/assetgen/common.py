@@ -1,5 +1,6 @@
 """Shared drawing helpers and the checks every picture must pass."""
 
+import math
 import os
 
 from PIL import Image, ImageDraw, ImageFilter, ImageFont
@@ -140,3 +141,15 @@ def check_black(name, img, box):
             if native(px[x, y]) != 0:
                 raise AssetError(f"{name}: pixel ({x},{y}) = {px[x, y]} "
                                  f"inside the area {box} that must stay clear")
+
+
+def heart_points(cx, cy, s, n):
+    """The classic heart curve, n points around (cx, cy) at scale s."""
+    pts = []
+    for i in range(n):
+        t = 2 * math.pi * i / n
+        x = 16 * math.sin(t) ** 3
+        y = -(13 * math.cos(t) - 5 * math.cos(2 * t) - 2 * math.cos(3 * t)
+              - math.cos(4 * t))
+        pts.append((cx + x * s, cy + y * s))
+    return pts

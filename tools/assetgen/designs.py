@@ -8,7 +8,7 @@ import math
 
 from PIL import Image, ImageDraw
 
-from common import AssetError
+from common import AssetError, heart_points
 
 W, H = 95, 165
 F = 4
@@ -70,14 +70,7 @@ def mirror(pts, cx=W / 2):
 
 
 def heart(cx, cy, s, n=90):
-    pts = []
-    for i in range(n):
-        t = 2 * math.pi * i / n
-        x = 16 * math.sin(t) ** 3
-        y = -(13 * math.cos(t) - 5 * math.cos(2 * t) - 2 * math.cos(3 * t)
-              - math.cos(4 * t))
-        pts.append((cx + x * s, cy + y * s))
-    return pts
+    return heart_points(cx, cy, s, n)
 
 
 def star_pts(cx, cy, ro, ri, n=5, rot=-90):

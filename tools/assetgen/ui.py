@@ -5,7 +5,7 @@ import random
 
 from PIL import Image, ImageDraw, ImageFilter
 
-from common import (AssetError, check_black, font, mix, outlined_text,
+from common import (AssetError, heart_points, check_black, font, mix, outlined_text,
                     snap_key, supersampled, vertical_gradient)
 
 GOLD_LIT = (250, 214, 120)
@@ -261,17 +261,6 @@ def star(draw, centre, r_out, r_in, fill, points=5, rot=-90, outline=None):
 
 # --- full-screen pictures -----------------------------------------------
 
-def heart_points(cx, cy, s, n=120):
-    pts = []
-    for i in range(n):
-        t = 2 * math.pi * i / n
-        x = 16 * math.sin(t) ** 3
-        y = -(13 * math.cos(t) - 5 * math.cos(2 * t) - 2 * math.cos(3 * t)
-              - math.cos(4 * t))
-        pts.append((cx + x * s, cy + y * s))
-    return pts
-
-
 def banner(draw, f, cx, cy, w, h, fill, edge):
     """A ribbon with folded tails, flash style."""
     hw = w / 2
@@ -331,11 +320,11 @@ def loading_picture():
     vignette(img, 0.5, (120, 110))
 
     def emblem(layer, draw, f):
-        pts = heart_points(120, 78, 3.1)
+        pts = heart_points(120, 78, 3.1, n=120)
         draw.polygon([(x * f, y * f) for x, y in pts], fill=(60, 10, 14))
-        pts = heart_points(120, 78, 2.75)
+        pts = heart_points(120, 78, 2.75, n=120)
         draw.polygon([(x * f, y * f) for x, y in pts], fill=(206, 38, 52))
-        pts = heart_points(112, 70, 1.1)
+        pts = heart_points(112, 70, 1.1, n=120)
         draw.polygon([(x * f, y * f) for x, y in pts], fill=(238, 110, 110))
         banner(draw, f, 120, 92, 150, 26, (244, 228, 190), (70, 40, 24))
         for cx, cy, r in ((42, 40, 7), (200, 34, 9), (214, 124, 5),
