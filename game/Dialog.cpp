@@ -2,9 +2,11 @@
 
 namespace {
 
+// The answer buttons come and go within one state, so they keep their slide-out click.
 void SetHidden(CButton* button, bool hidden) {
     if (button != nullptr) {
         button->hidden = hidden;
+        button->ignoresStylus = false;
     }
 }
 

@@ -20,13 +20,14 @@ void CGame::AnimateButtons() {
 // Mend: the stylus-up pass stops at the first hit, so a button further on (or one skipped
 // because it was not live) could keep `pressed` from a press that slid off it, and a later
 // press starting outside every button would then click it when lifted there. On stylus up,
-// every button the pass does not release is cleared too, without a click.
+// every button the pass does not release is cleared too, without a click. Buttons sliding out
+// of a state just left are passed over like hidden ones.
 bool CGame::HandleButtonPen(bool down) {
     bool hit = false;
     std::size_t i = 0;
     for (; i < buttons.size(); ++i) {
         CButton* button = buttons[i];
-        if (!button->IsLive()) {
+        if (!button->TakesStylus()) {
             if (!down) {
                 button->pressed = false;
             }

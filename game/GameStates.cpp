@@ -155,8 +155,11 @@ void CGame::HandleTap() {
 }
 
 void CGame::HideAllButtons() {
+    // Every state entry comes here, and so does the exit: what slides out belongs to the screen
+    // being left, so it no longer takes the stylus (a tap at the start of a level would quit).
     for (CButton* button : buttons) {
         button->hidden = true;
+        button->ignoresStylus = true;
     }
     if (dialogPhase > 0) {
         dialogPhase = 3;

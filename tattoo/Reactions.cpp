@@ -111,9 +111,11 @@ void CGame::FinishLevel() {
     accuracyPercent = std::clamp(AccuracyOf(CountErrors()), 0.0, 100.0);
     resultTimer = 5.0;
     state = StateLevelResult;
+    // The level's buttons leave with the level: they stop taking the stylus at once.
     for (CButton* button : {inkButton, tattooReadyButton, abortGameButton}) {
         if (button != nullptr) {
             button->hidden = true;
+            button->ignoresStylus = true;
         }
     }
     // The result screen fades the music in.

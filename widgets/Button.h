@@ -27,8 +27,11 @@ class CButton {
     void Animate(double frameDelta);
     bool HitTest(int px, int py) const;
     void Release(int px, int py);
-    // Drawn and hit-tested unless hidden and fully slid out.
+    // Drawn unless hidden and fully slid out.
     bool IsLive() const { return !(hidden && hideAmount >= 1.0); }
+    // Mend: a button the game hid by entering another state stops taking the stylus at once,
+    // while it still slides out; the press goes to what lies under it.
+    bool TakesStylus() const { return IsLive() && !(hidden && ignoresStylus); }
 
     CButtonListener* owner = nullptr;
     std::int32_t x = 0;
@@ -41,4 +44,6 @@ class CButton {
     std::string name;
     bool hidden = true;
     double hideAmount = 1.0;
+    // Set with `hidden` when a state change hid the button; matters only while it is hidden.
+    bool ignoresStylus = false;
 };

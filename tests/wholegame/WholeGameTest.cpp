@@ -84,7 +84,7 @@ class WholeGameTest : public ::testing::Test {
 
     // Every stencil mark once with a full needle, in one stroke, one mark a millisecond.
     void InkTheDesign() {
-        // The menu buttons that slid out at the level's start still take presses while live.
+        // As a player would, wait for the level's buttons to settle before inking.
         runner.Wait(0.6);
         ASSERT_NE(game->stencilImage.bitmap, nullptr);
         runner.InkEveryMark(0.001);
