@@ -149,7 +149,22 @@ struct ButtonRow {
     const char* name;
     int x;
     int y;
+    int normalId;
+    int pressedId;
 };
+
+// Whether the image holds exactly the pixels of the picture resource `id`.
+bool HoldsPicture(const CGDIBitmap& image, int id) {
+    CGDIBitmap picture;
+    if (picture.LoadFromResource(id) != 1 || picture.bitmap == nullptr || image.bitmap == nullptr) {
+        return false;
+    }
+    const NativeBitmap& a = *image.bitmap;
+    const NativeBitmap& b = *picture.bitmap;
+    return a.width == b.width && a.height == b.height && a.pixels != nullptr &&
+           b.pixels != nullptr &&
+           std::equal(a.pixels, a.pixels + static_cast<std::size_t>(a.width) * a.height, b.pixels);
+}
 
 struct LayoutCase {
     int screenHeightMetric;
@@ -171,6 +186,8 @@ TEST_P(ButtonLayoutTest, NineButtonsInCreationOrderAtTheirPositions) {
         EXPECT_EQ(button->x, c.rows[i].x) << c.rows[i].name;
         EXPECT_EQ(button->y, c.rows[i].y) << c.rows[i].name;
         EXPECT_EQ(button->owner, game.get()) << c.rows[i].name;
+        EXPECT_TRUE(HoldsPicture(button->normalImage, c.rows[i].normalId)) << c.rows[i].name;
+        EXPECT_TRUE(HoldsPicture(button->pressedImage, c.rows[i].pressedId)) << c.rows[i].name;
     }
     const std::vector<const CButton*> named = {
         game->inkButton,       game->tattooReadyButton, game->abortGameButton,
@@ -181,25 +198,25 @@ TEST_P(ButtonLayoutTest, NineButtonsInCreationOrderAtTheirPositions) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, ButtonLayoutTest,
                          ::testing::Values(LayoutCase{320,
-                                                      {{"ink", 10, 10},
-                                                       {"tattooReady", 180, 10},
-                                                       {"abortGame", 180, 70},
-                                                       {"mmStartGame", 30, 45},
-                                                       {"mmHighScore", 55, 105},
-                                                       {"mmCredits", 35, 165},
-                                                       {"mmExitGame", 50, 225},
-                                                       {"ok", 45, 250},
-                                                       {"no", 145, 250}}},
+                                                      {{"ink", 10, 10, 153, 154},
+                                                       {"tattooReady", 180, 10, 159, 160},
+                                                       {"abortGame", 180, 70, 158, 157},
+                                                       {"mmStartGame", 30, 45, 187, 186},
+                                                       {"mmHighScore", 55, 105, 185, 184},
+                                                       {"mmCredits", 35, 165, 181, 180},
+                                                       {"mmExitGame", 50, 225, 183, 182},
+                                                       {"ok", 45, 250, 159, 160},
+                                                       {"no", 145, 250, 158, 157}}},
                                            LayoutCase{240,
-                                                      {{"ink", 10, 10},
-                                                       {"tattooReady", 180, 10},
-                                                       {"abortGame", 180, 70},
-                                                       {"mmStartGame", 30, 15},
-                                                       {"mmHighScore", 55, 60},
-                                                       {"mmCredits", 35, 105},
-                                                       {"mmExitGame", 50, 150},
-                                                       {"ok", 45, 170},
-                                                       {"no", 145, 170}}}),
+                                                      {{"ink", 10, 10, 153, 154},
+                                                       {"tattooReady", 180, 10, 159, 160},
+                                                       {"abortGame", 180, 70, 158, 157},
+                                                       {"mmStartGame", 30, 15, 187, 186},
+                                                       {"mmHighScore", 55, 60, 185, 184},
+                                                       {"mmCredits", 35, 105, 181, 180},
+                                                       {"mmExitGame", 50, 150, 183, 182},
+                                                       {"ok", 45, 170, 159, 160},
+                                                       {"no", 145, 170, 158, 157}}}),
                          [](const ::testing::TestParamInfo<LayoutCase>& param) {
                              return "Height" + std::to_string(param.param.screenHeightMetric);
                          });

@@ -166,7 +166,13 @@ TEST_F(BitmapTest, ADisplayThatIsNot16BitGivesABitmapWithoutPixels) {
     gBackSurface.properties.cBPP = 32;
     CGDIBitmap image;
     EXPECT_EQ(image.LoadFromResource(kRows5x3Png), 1);
+    // A blank image likewise: it has no pixels to clear.
+    CGDIBitmap blank;
+    EXPECT_EQ(blank.Create(4, 2), 1);
     gBackSurface.properties.cBPP = depth;
+    ASSERT_NE(blank.bitmap, nullptr);
+    EXPECT_EQ(blank.bitmap->pixels, nullptr);
+    EXPECT_EQ(blank.bitmap->width, 4);
     ASSERT_NE(image.bitmap, nullptr);
     EXPECT_EQ(image.bitmap->pixels, nullptr);
     EXPECT_EQ(image.bitmap->width, 5);

@@ -43,4 +43,22 @@ TEST_F(FrameTimerTest, MainThreadSleepAdvancesTheSimulatedClock) {
     EXPECT_DOUBLE_EQ(timer.Elapsed(), 0.010);
 }
 
+// A broken counter that reports no frequency: time stands still rather than becoming infinite.
+TEST(FrameTimerZeroFrequencyTest, ElapsedIsZero) {
+    class ZeroFrequency : public port::HeadlessSystem {
+      public:
+        std::int64_t QueryPerformanceFrequency() override { return 0; }
+    };
+    auto headless = std::make_unique<ZeroFrequency>();
+    ZeroFrequency* system = headless.get();
+    port::InstallSystem(std::move(headless));
+    system->SetCounter(5'000'000);
+    CFrameTimer timer;
+    EXPECT_EQ(timer.frequency, 0);
+    EXPECT_EQ(timer.Elapsed(), 0.0);
+    timer.Mark();
+    system->SetCounter(7'000'000);
+    EXPECT_EQ(timer.Elapsed(), 0.0);
+}
+
 } // namespace

@@ -136,4 +136,21 @@ TEST_F(StaleButtonsTest, NoQuestionOverTheHighScoreList) {
               (std::vector<int>{StateMenu, StateTattooing, StateLevelResult}));
 }
 
+// The question does not pause the level: with it open, a press on the skin still inks and drains
+// the needle, and the level's clock runs on.
+TEST_F(StaleButtonsTest, TheOpenQuestionDoesNotPauseTheLevel) {
+    ASSERT_TRUE(runner.Press("tattooReady"));
+    runner.Wait(0.6);
+    ASSERT_EQ(game->dialogPhase, 2);
+    const double ink = game->inkLevel;
+    const double clock = game->levelTime;
+    runner.Down(120, 200);
+    runner.Wait(1.0);
+    EXPECT_EQ(game->dialogPhase, 2);
+    EXPECT_NEAR(game->inkLevel, ink - 1.0, 1e-9);
+    EXPECT_NEAR(game->levelTime, clock + 1.0, 1e-9);
+    EXPECT_GT(InkedCells(), 0);
+    runner.Up(120, 200);
+}
+
 } // namespace
