@@ -18,5 +18,9 @@ double CFrameTimer::Elapsed() const {
     if (frequency == 0) {
         return 0.0;
     }
-    return static_cast<double>(now - mark) / static_cast<double>(frequency);
+    // A counter that wraps past its 64-bit limit (or a crafted recording) still gives the ticks
+    // between the two readings, without a signed overflow.
+    const auto ticks = static_cast<std::int64_t>(static_cast<std::uint64_t>(now) -
+                                                 static_cast<std::uint64_t>(mark));
+    return static_cast<double>(ticks) / static_cast<double>(frequency);
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 class FrameTimerTest : public ::testing::Test {
@@ -34,6 +36,29 @@ TEST_F(FrameTimerTest, MeasuresFromZeroUntilTheFirstMark) {
     system->SetCounter(2'500'000);
     CFrameTimer timer;
     EXPECT_DOUBLE_EQ(timer.Elapsed(), 2.5);
+}
+
+TEST_F(FrameTimerTest, ReadingsAcrossTheCounterLimitsGiveTheTicksBetweenThem) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    const struct {
+        std::int64_t mark;
+        std::int64_t now;
+        double seconds;
+    } cases[] = {
+        {kMax - 9'999, kMin + 6'000, 0.016}, // the counter wrapped between the readings
+        {kMin, kMin + 20'000, 0.020},
+        {kMax - 20'000, kMax, 0.020},
+        {kMin + 1'000, kMin, -0.001}, // a reading from before the mark
+        {0, kMin, static_cast<double>(kMin) / 1e6},
+    };
+    for (const auto& c : cases) {
+        CFrameTimer timer;
+        system->SetCounter(c.mark);
+        timer.Mark();
+        system->SetCounter(c.now);
+        EXPECT_DOUBLE_EQ(timer.Elapsed(), c.seconds) << c.mark << " to " << c.now;
+    }
 }
 
 TEST_F(FrameTimerTest, MainThreadSleepAdvancesTheSimulatedClock) {
