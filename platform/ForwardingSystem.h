@@ -34,6 +34,7 @@ class ForwardingSystem : public System {
         return inner_->QueryPerformanceFrequency();
     }
     std::string DataRoot() override { return inner_->DataRoot(); }
+    void DataFileSaved(const std::string& path) override { inner_->DataFileSaved(path); }
 
     System& Inner() { return *inner_; }
     // Hands the back end below back, leaving this one empty.

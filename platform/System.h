@@ -65,6 +65,9 @@ class System {
     virtual std::int64_t QueryPerformanceFrequency() = 0;
     // The folder that stands for the handheld's file-system root (the score file lives there).
     virtual std::string DataRoot() = 0;
+    // Told once a file below DataRoot() has been replaced in full, so that a back end whose
+    // folder is not lasting storage by itself (the browser's) can keep the new contents.
+    virtual void DataFileSaved(const std::string& /*path*/) {}
 };
 
 // The back end in use; the headless one until another is installed.

@@ -63,7 +63,9 @@ void CGame::WriteScores() {
         }
     }
     // A folder we cannot write to saves nothing; the table in memory stays as it is.
-    port::ReplaceScoreFile(path, bytes, kFileSize);
+    if (port::ReplaceScoreFile(path, bytes, kFileSize)) {
+        port::CurrentSystem().DataFileSaved(path);
+    }
 }
 
 void CGame::RecordTotal() {

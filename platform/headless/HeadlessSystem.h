@@ -37,6 +37,7 @@ class HeadlessSystem : public System {
     std::int64_t QueryPerformanceCounter() override;
     std::int64_t QueryPerformanceFrequency() override;
     std::string DataRoot() override;
+    void DataFileSaved(const std::string& path) override { savedFiles_.push_back(path); }
 
     // Script and test controls.
     void PostMessage(unsigned int message, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -59,6 +60,8 @@ class HeadlessSystem : public System {
     int ForegroundCalls() const { return foregroundCalls_; }
     int FocusCalls() const { return focusCalls_; }
     int QuitPosts() const { return quitPosts_; }
+    // Every file the game reported saved, in order.
+    const std::vector<std::string>& SavedFiles() const { return savedFiles_; }
     // Threads other than the main one that lowered their priority.
     int LoweredThreads() const { return loweredThreads_.load(); }
     std::size_t PendingMessages();
@@ -73,6 +76,7 @@ class HeadlessSystem : public System {
     std::vector<Scheduled> scheduled_;
     std::vector<std::unique_ptr<Window>> windows_;
     HWND lastWindow_ = nullptr;
+    std::vector<std::string> savedFiles_;
     std::atomic<std::int64_t> counter_{0};
     bool sleepAdvancesClock_ = true;
     bool sleepAlsoWaits_ = false;

@@ -29,6 +29,8 @@ class ReplaySystem : public ForwardingSystem {
     int GetSystemMetrics(int index) override;
     int GetVersionMajor() override { return recording_.versionMajor; }
     std::string DataRoot() override { return dataRoot_; }
+    // The replay's folder is its own: what the game saves there is not the player's.
+    void DataFileSaved(const std::string& /*path*/) override {}
 
     // Empty while the replay follows the recording; otherwise what went differently.
     const std::string& Mismatch() const { return mismatch_; }
