@@ -8,6 +8,7 @@
 #include "platform/headless/HeadlessSystem.h"
 #include "screens/PlasmaKernel.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -92,20 +93,6 @@ void BM_RenderMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderMenu);
 
-void BM_RenderMenuWithDialog(benchmark::State& state) {
-    RunFrames(state, [](CGame& game, Session&) {
-        game.effectTime = 12.5;
-        game.dialogText = "Exit the\ngame?";
-        game.dialogPhase = 2;
-        game.dialogOpenness = 1.0;
-        game.okButton->hidden = false;
-        game.okButton->hideAmount = 0.0;
-        game.noButton->hidden = false;
-        game.noButton->hideAmount = 0.0;
-    });
-}
-BENCHMARK(BM_RenderMenuWithDialog);
-
 void BM_RenderTattooing(benchmark::State& state) {
     RunFrames(state, [](CGame& game, Session& session) {
         session.Show(StateTattooing);
@@ -118,6 +105,41 @@ void BM_RenderTattooing(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_RenderTattooing);
+
+// A level well under way (caption gone, every line of the design inked) with the question that
+// its button asks fully open and both answers slid in, as the player sees it before answering.
+void RunLevelWithDialog(benchmark::State& state, const char* button, const char* dialog) {
+    RunFrames(state, [&](CGame& game, Session& session) {
+        session.Show(StateTattooing);
+        game.level = 0;
+        game.StartLevel();
+        game.levelTime = 30.0;
+        const NativeBitmap* stencil = game.stencilImage.bitmap;
+        NativeBitmap* ink = game.inkImage.bitmap;
+        for (std::int32_t i = 0; i < stencil->width * stencil->height; ++i) {
+            ink->pixels[i] = stencil->pixels[i] == 0 ? 0 : 0x2104;
+        }
+        game.OnButtonClicked(button);
+        game.frameDelta = 1.0;
+        game.AnimateDialog(); // fully open: the answers are shown
+        for (CButton* shown : game.buttons) {
+            shown->hideAmount = shown->hidden ? 1.0 : 0.0;
+        }
+        if (game.dialogPhase != 2 || game.dialogId != dialog || game.okButton->hidden) {
+            state.SkipWithError("the question did not open");
+        }
+    });
+}
+
+void BM_RenderTattooingFinishDialog(benchmark::State& state) {
+    RunLevelWithDialog(state, "tattooReady", "tattooFinished");
+}
+BENCHMARK(BM_RenderTattooingFinishDialog);
+
+void BM_RenderTattooingAbortDialog(benchmark::State& state) {
+    RunLevelWithDialog(state, "abortGame", "abortGame");
+}
+BENCHMARK(BM_RenderTattooingAbortDialog);
 
 void BM_RenderLevelResult(benchmark::State& state) {
     RunFrames(state, [](CGame& game, Session& session) {

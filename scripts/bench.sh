@@ -176,12 +176,13 @@ awk -v note="$window_note" '
         printf "|%s|%s|%s|%s|\n", "----------------------------------------------",
                "------------------------", "--------------", "------"
         line("back-buffer memcpy (153,600 bytes)", timefmt("BM_MemcpyBackBuffer"), "", "")
-        frame("frame: menu (plasma, title, buttons)", "BM_RenderMenu", 10)
-        frame("frame: menu, exit dialog open", "BM_RenderMenuWithDialog", 10)
-        frame("frame: level result (plasma)", "BM_RenderLevelResult", 10)
-        frame("frame: credits (plasma)", "BM_RenderCredits", 10)
-        frame("frame: high scores (plasma)", "BM_RenderHighScores", 10)
+        frame("frame: menu (plasma, title, buttons)", "BM_RenderMenu", 8)
+        frame("frame: level result (plasma)", "BM_RenderLevelResult", 8)
+        frame("frame: credits (plasma)", "BM_RenderCredits", 8)
+        frame("frame: high scores, rows arriving (plasma)", "BM_RenderHighScores", 8)
         frame("frame: tattooing", "BM_RenderTattooing", 5)
+        frame("frame: tattooing, finish question open", "BM_RenderTattooingFinishDialog", 5)
+        frame("frame: tattooing, abort question open", "BM_RenderTattooingAbortDialog", 5)
         frame("frame: game over", "BM_RenderGameOver", 5)
         frame("frame: victory", "BM_RenderVictory", 5)
         frame("plasma alone", "BM_PlasmaFrame", 10)
