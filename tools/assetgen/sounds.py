@@ -1,5 +1,6 @@
-"""Sounds: synthesised in plain Python, voices spoken by espeak-ng, all
-encoded with oggenc under a fixed stream serial so the bytes repeat."""
+"""Sounds: synthesised in plain Python, voices spoken by festival's HTS voice
+and shaped by sox, all encoded with oggenc under a fixed stream serial so the
+bytes repeat."""
 
 import math
 import os
@@ -313,31 +314,75 @@ def game_over_music():
     return normalise(out, 0.85)
 
 
-def speak(text, pitch=48, speed=145):
+# Each line's mood: festival's speaking rate, then sox's pitch shift in cents
+# and its bends (start s, cents, length s), which shape the tune of the line.
+# Shifting a whole line up costs the listener more than it adds: the recogniser
+# missed two lines in three at +300 cents, so the moods live in tempo and tune.
+MOODS = {
+    "friendly": dict(rate=0.95, cents=50, bends=((0.0, 120, 0.2),
+                                                 (0.25, -120, 0.35))),
+    "annoyed": dict(rate=1.1, cents=-50, bends=()),
+    "disappointed": dict(rate=0.85, cents=-150, bends=((0.5, -150, 0.5),)),
+    "lukewarm": dict(rate=0.92, cents=-50, bends=()),
+    "delighted": dict(rate=1.0, cents=100, bends=((0.0, 300, 0.15),
+                                                  (0.2, -300, 0.4))),
+    "cry": dict(rate=1.3, cents=400, bends=((0.0, 300, 0.08),
+                                            (0.1, -500, 0.2))),
+}
+LINE_MOODS = {142: "friendly", 143: "friendly", 144: "friendly",
+              135: "annoyed", 136: "annoyed", 145: "disappointed",
+              139: "lukewarm", 137: "delighted", 203: "cry"}
+FESTIVAL_VOICE = "cmu_us_slt_arctic_hts"
+# Words festival would otherwise spell out letter by letter.
+LEXICON = ['(lex.add.entry \'("hmm" n (((hh m) 1))))']
+
+
+def read_f32(path):
+    with open(path, "rb") as f:
+        raw = f.read()
+    return list(struct.unpack("<%df" % (len(raw) // 4), raw))
+
+
+def speak(text, rate=1.0, cents=0, bends=()):
+    """Festival's HTS voice at `rate`, then sox's pitch and bends, as
+    floats at RATE."""
     with tempfile.TemporaryDirectory() as tmp:
+        txt = os.path.join(tmp, "line.txt")
         wav = os.path.join(tmp, "voice.wav")
-        subprocess.run(["espeak-ng", "-v", "en-us", "-p", str(pitch), "-s",
-                        str(speed), "-a", "160", "-w", wav, text], check=True)
-        s, rate, ch = read_wav(wav)
-    if rate != RATE or ch != 1:
-        raise AssetError(f"espeak-ng gave {rate} Hz, {ch} channels")
+        raw = os.path.join(tmp, "voice.f32")
+        with open(txt, "w") as f:
+            f.write(text + "\n")
+        evals = [f"(voice_{FESTIVAL_VOICE})"] + LEXICON + [
+            "(set! hts_engine_params (append hts_engine_params "
+            f"(list (list \"-r\" {rate}))))"]
+        subprocess.run(["text2wave"] + [a for e in evals for a in ("-eval", e)]
+                       + [txt, "-o", wav], check=True, capture_output=True)
+        effects = ["highpass", "70"]
+        if cents:
+            effects += ["pitch", str(cents)]
+        if bends:
+            effects += ["bend"] + [f"{a},{c},{d}" for a, c, d in bends]
+        effects += ["rate", "-v", str(RATE)]
+        # -R: sox's repeatable mode; floats out so nothing is dithered.
+        subprocess.run(["sox", "-R", "-D", wav, "-t", "raw", "-e",
+                        "floating-point", "-b", "32", "-c", "1", raw]
+                       + effects, check=True)
+        s = read_f32(raw)
     # trim the silence around the words, leaving a short breath
-    thr = 0.01
+    thr = 0.01 * max(abs(v) for v in s)
     first = next(i for i, v in enumerate(s) if abs(v) > thr)
     last = len(s) - next(i for i, v in enumerate(reversed(s)) if abs(v) > thr)
-    pad = int(0.03 * RATE)
+    pad = int(0.04 * RATE)
     s = s[max(0, first - pad):min(len(s), last + pad)]
     ramp = int(0.005 * RATE)
     for i in range(ramp):
         s[i] *= i / ramp
         s[-1 - i] *= i / ramp
-    return normalise(s, 0.9)
+    return normalise(s, 0.85)
 
 
 def voice(res_id):
-    if res_id == 203:
-        return speak(VOICES[res_id], pitch=75, speed=120)
-    return speak(VOICES[res_id])
+    return speak(VOICES[res_id], **MOODS[LINE_MOODS[res_id]])
 
 
 # id: (file name, maker, Vorbis quality, loops)
