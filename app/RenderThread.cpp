@@ -19,3 +19,12 @@ int RenderThreadMain(void*) {
     }
     return 0;
 }
+
+bool RenderFrameIfUnlocked() {
+    std::unique_lock<std::mutex> lock(GameLock(), std::try_to_lock);
+    if (!lock.owns_lock()) {
+        return false;
+    }
+    gGameMain->RenderFrame();
+    return true;
+}

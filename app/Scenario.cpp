@@ -7,6 +7,7 @@
 #include "gfx/GX.h"
 #include "gfx/PngWriter.h"
 #include "platform/headless/HeadlessSystem.h"
+#include "platform/replay/Recording.h"
 
 #include <algorithm>
 #include <cmath>
@@ -305,6 +306,10 @@ bool ScenarioRunner::Command(const std::vector<std::string>& words, int line,
             return fail("cannot write " + path);
         }
         result_.captures.push_back(path);
+        char hash[17];
+        std::snprintf(hash, sizeof hash, "%016llx",
+                      static_cast<unsigned long long>(port::HashFrame(frame.data(), frame.size())));
+        result_.frameHashes.push_back(words[1] + " " + hash);
     } else if (verb == "expect" && words.size() == 4 && number(3, a)) {
         const auto field = Fields().find(words[1]);
         if (field == Fields().end()) {

@@ -19,6 +19,9 @@ struct ScenarioResult {
     std::vector<std::string> sounds;   // one line per sound call, when logging was asked for
     std::vector<int> states;           // every state the game passed through, in order
     std::vector<std::string> captures; // the PNG files written
+    // One "NAME HASH" a capture, HASH as a recording writes a frame's (16 hex digits), so a
+    // run elsewhere (the browser page) can be compared with this one frame by frame.
+    std::vector<std::string> frameHashes;
 };
 
 class ScenarioRunner {

@@ -25,19 +25,35 @@ function(tattoo_embed_resources list_file output)
         endif()
         list(APPEND deps ${file})
         set(sym "tattoo_resource_${index}")
-        string(APPEND asm "    \".balign 16\\n${sym}_begin:\\n.incbin \\\"${file}\\\"\\n${sym}_end:\\n\"\n")
-        string(APPEND decls "extern const unsigned char ${sym}_begin[];\nextern const unsigned char ${sym}_end[];\n")
-        string(APPEND table "    {\"${type}\", ${id}, ${sym}_begin, ${sym}_end},\n")
+        if(EMSCRIPTEN)
+            # WebAssembly objects want one sized data symbol per section, and no end labels.
+            file(SIZE ${file} size)
+            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+            string(APPEND asm "    \".section .rodata.${sym},\\\"\\\",@\\n.p2align 4\\n${sym}_begin:\\n.incbin \\\"${file}\\\"\\n.size ${sym}_begin, ${size}\\n\"\n")
+            string(APPEND decls "extern const unsigned char ${sym}_begin[];\n")
+            string(APPEND table "    {\"${type}\", ${id}, ${sym}_begin, ${sym}_begin + ${size}},\n")
+        else()
+            string(APPEND asm "    \".balign 16\\n${sym}_begin:\\n.incbin \\\"${file}\\\"\\n${sym}_end:\\n\"\n")
+            string(APPEND decls "extern const unsigned char ${sym}_begin[];\nextern const unsigned char ${sym}_end[];\n")
+            string(APPEND table "    {\"${type}\", ${id}, ${sym}_begin, ${sym}_end},\n")
+        endif()
         math(EXPR index "${index} + 1")
     endforeach()
     if(index EQUAL 0)
         set(table "    {nullptr, 0, nullptr, nullptr},\n")
     endif()
+    if(EMSCRIPTEN)
+        set(asm_open "")
+        set(asm_close "    \".text\\n\"")
+    else()
+        set(asm_open "\".section .rodata\\n\"\n")
+        set(asm_close "    \".previous\\n\"")
+    endif()
     set(content "// Generated from assets/resources.txt by cmake/EmbedResources.cmake; do not edit.
 #include \"platform/ResourceTable.h\"
 
-__asm__(\".section .rodata\\n\"
-${asm}    \".previous\\n\");
+__asm__(${asm_open}
+${asm}${asm_close});
 
 extern \"C\" {
 ${decls}}

@@ -1,5 +1,6 @@
 #include "platform/System.h"
 
+#include "platform/SleepingWork.h"
 #include "platform/Window.h"
 #include "platform/headless/HeadlessSystem.h"
 
@@ -57,7 +58,9 @@ void SetForegroundWindow(HWND window) { CurrentSystem().SetForegroundWindow(wind
 void SetFocus(HWND window) { CurrentSystem().SetFocus(window); }
 int GetSystemMetrics(int index) { return CurrentSystem().GetSystemMetrics(index); }
 int GetVersionMajor() { return CurrentSystem().GetVersionMajor(); }
-void Sleep(unsigned int milliseconds) { CurrentSystem().Sleep(milliseconds); }
+void Sleep(unsigned int milliseconds) {
+    SleepBesideWork(milliseconds);
+}
 void SetThreadPriorityBelowNormal() { CurrentSystem().SetThreadPriorityBelowNormal(); }
 
 bool QueryPerformanceCounter(std::int64_t* value) {

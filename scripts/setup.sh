@@ -8,6 +8,11 @@ packages=(
     libsdl2-dev libstb-dev libvorbis-dev
     libgtest-dev libgmock-dev libbenchmark-dev
 )
+if [[ "${1:-}" == "--web" ]]; then
+    # The browser page: Debian's emscripten (with its node), stb_vorbis from libstb-dev, and
+    # python3 to serve the folder.
+    packages=(cmake emscripten nodejs libstb-dev python3)
+fi
 if [[ "${1:-}" == "--test" ]]; then
     # What the test command needs beyond the build: a real window under Xvfb with screenshots,
     # clang's fuzzer runtime, and the tools that validate the installed files.

@@ -1,0 +1,114 @@
+#include "app/HeadlessMain.h"
+
+#include "app/Scenario.h"
+#include "app/Session.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+void PrintUsage() {
+    std::puts("Usage: tattoo-headless replay FILE [--frames DIR] [--sounds]\n"
+              "       tattoo-headless scenario FILE [--frames DIR] [--data DIR] [--sounds]\n"
+              "       tattoo-headless --help | --version\n"
+              "\n"
+              "replay    plays a recording made with 'tattoo --record FILE' and checks that every\n"
+              "          checkpoint frame and the ending match it; exit status 0 when they do.\n"
+              "scenario  runs a script of stylus events, ticks, captures and checks (see README).\n"
+              "--frames  writes the checkpoint frames or the scenario's captures as PNG into DIR.\n"
+              "--data    the folder holding the score file for a scenario (default: a fresh one).\n"
+              "--sounds  prints every sound call (sample, pitch, volume, loop).");
+}
+
+} // namespace
+
+int HeadlessMain(int argc, char** argv) {
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        PrintUsage();
+        return 0;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("tattoo-headless %s\n", TATTOO_VERSION);
+        return 0;
+    }
+    if (argc < 3 ||
+        (std::strcmp(argv[1], "replay") != 0 && std::strcmp(argv[1], "scenario") != 0)) {
+        PrintUsage();
+        return 2;
+    }
+    const std::string mode = argv[1];
+    const std::string file = argv[2];
+    std::string frames;
+    std::string data;
+    bool sounds = false;
+    for (int i = 3; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+            frames = argv[++i];
+        } else if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) {
+            data = argv[++i];
+        } else if (std::strcmp(argv[i], "--sounds") == 0) {
+            sounds = true;
+        } else {
+            std::fprintf(stderr, "tattoo-headless: unknown option '%s' (try --help)\n", argv[i]);
+            return 2;
+        }
+    }
+
+    if (mode == "replay") {
+        ReplayOptions options;
+        options.framesFolder = frames;
+        options.printSounds = sounds;
+        const ReplayReport report = Replay(file, options);
+        std::printf("%s\n", report.message.c_str());
+        return report.matched ? 0 : 1;
+    }
+
+    std::ifstream in(file);
+    if (!in) {
+        std::fprintf(stderr, "tattoo-headless: cannot open %s\n", file.c_str());
+        return 2;
+    }
+    std::ostringstream script;
+    script << in.rdbuf();
+    bool temporaryData = false;
+    if (data.empty()) {
+        data = (std::filesystem::temp_directory_path() /
+                ("tattoo-scenario-" + std::to_string(::getpid())))
+                   .string();
+        std::filesystem::remove_all(data);
+        temporaryData = true;
+    }
+    if (frames.empty()) {
+        frames = ".";
+    } else {
+        std::filesystem::create_directories(frames);
+    }
+    ScenarioRunner runner;
+    runner.LogSounds(sounds);
+    const ScenarioResult result = runner.Run(script.str(), data, frames);
+    for (const std::string& line : result.sounds) {
+        std::printf("sound %s\n", line.c_str());
+    }
+    for (const std::string& line : result.frameHashes) {
+        std::printf("frame %s\n", line.c_str());
+    }
+    std::printf("states:");
+    for (int state : result.states) {
+        std::printf(" %d", state);
+    }
+    std::printf("\n");
+    for (const std::string& failure : result.failures) {
+        std::printf("FAILED %s\n", failure.c_str());
+    }
+    if (temporaryData) {
+        std::filesystem::remove_all(data);
+    }
+    std::printf("%s\n", result.ok ? "scenario passed" : "scenario failed");
+    return result.ok ? 0 : 1;
+}

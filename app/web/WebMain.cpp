@@ -1,0 +1,26 @@
+// The browser page's entry. Without arguments it plays the game; `scenario FILE` and
+// `replay FILE` (from the page's ?scenario= and ?replay=) run what tattoo-headless runs, with
+// the same output, and show the frames on the page.
+#include "app/HeadlessMain.h"
+#include "app/RunGame.h"
+#include "game/Game.h"
+#include "platform/web/PageCalls.h"
+#include "platform/web/WebSystem.h"
+
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char** argv) {
+    port::web::SetStateReader([] { return gGameMain != nullptr ? gGameMain->state : -1; });
+    if (argc >= 2 &&
+        (std::strcmp(argv[1], "scenario") == 0 || std::strcmp(argv[1], "replay") == 0)) {
+        port::ShowFramesOnPage();
+        const int status = HeadlessMain(argc, argv);
+        std::fflush(stdout);
+        tattoo_page_finished(status);
+        return status;
+    }
+    port::UseWebSystem();
+    port::UseWebAudioOutput();
+    return RunGame(nullptr);
+}

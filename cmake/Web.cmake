@@ -1,0 +1,67 @@
+# The browser page: the same library built with emscripten, without the SDL back end, plus the
+# web back end, a small JavaScript of ours and the page. Configure with
+#   emcmake cmake -S . -B build/web-build && cmake --build build/web-build
+# (scripts/web.sh does that, writing the page into build/web/).
+set(TATTOO_WEB_DIRS app game tattoo screens widgets gfx audio platform)
+set(TATTOO_WEB_SOURCES)
+foreach(dir IN LISTS TATTOO_WEB_DIRS)
+    file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND TATTOO_WEB_SOURCES ${dir_sources})
+endforeach()
+# The desktop entry and back end stay out; the letterbox arithmetic (no SDL in it) is shared.
+list(FILTER TATTOO_WEB_SOURCES EXCLUDE REGEX "/app/main\\.cpp$|/app/WinMain\\.cpp$|/app/web/")
+list(FILTER TATTOO_WEB_SOURCES EXCLUDE REGEX "/platform/sdl/(Sdl|FrameScaler)")
+# The web decodes Ogg Vorbis with stb_vorbis behind a vorbisfile-shaped shim (platform/web/include).
+find_path(STB_INCLUDE_DIR stb_image.h PATHS /usr/include PATH_SUFFIXES stb REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+
+include(cmake/EmbedResources.cmake)
+tattoo_embed_resources(${CMAKE_SOURCE_DIR}/assets/resources.txt ${CMAKE_BINARY_DIR}/generated/EmbeddedResources.cpp)
+
+add_library(tattoo_core STATIC ${TATTOO_WEB_SOURCES} ${CMAKE_BINARY_DIR}/generated/EmbeddedResources.cpp)
+target_include_directories(tattoo_core PUBLIC ${CMAKE_SOURCE_DIR})
+target_include_directories(tattoo_core BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/include)
+target_include_directories(tattoo_core SYSTEM PRIVATE ${STB_INCLUDE_DIR})
+target_link_libraries(tattoo_core PUBLIC tattoo_options)
+target_compile_options(tattoo_core PUBLIC -fexceptions)
+
+set(TATTOO_WEB_OUTPUT ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the page's files are written")
+set(TATTOO_WEB_PAGE ${TATTOO_WEB_OUTPUT})
+file(GLOB TATTOO_WEB_PRE_JS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.pre.js)
+list(SORT TATTOO_WEB_PRE_JS)
+add_executable(tattoo_web app/web/WebMain.cpp)
+target_link_libraries(tattoo_web PRIVATE tattoo_core)
+set_target_properties(tattoo_web PROPERTIES OUTPUT_NAME tattoo SUFFIX ".js"
+    RUNTIME_OUTPUT_DIRECTORY ${TATTOO_WEB_PAGE})
+set(TATTOO_WEB_LINK_OPTIONS
+    -fexceptions
+    # One thread: the game's message loop and sleeps stay as they are, the sleeps yield.
+    -sASYNCIFY=1
+    -sASYNCIFY_STACK_SIZE=65536
+    -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=33554432
+    -sTOTAL_STACK=1048576
+    -sENVIRONMENT=web
+    -sEXIT_RUNTIME=0
+    -sEXPORTED_RUNTIME_METHODS=FS
+    --js-library ${CMAKE_SOURCE_DIR}/platform/web/library_tattoo.js)
+foreach(pre IN LISTS TATTOO_WEB_PRE_JS)
+    list(APPEND TATTOO_WEB_LINK_OPTIONS --pre-js ${pre})
+endforeach()
+target_link_options(tattoo_web PRIVATE ${TATTOO_WEB_LINK_OPTIONS})
+set_property(TARGET tattoo_web APPEND PROPERTY LINK_DEPENDS
+    ${CMAKE_SOURCE_DIR}/platform/web/library_tattoo.js ${TATTOO_WEB_PRE_JS})
+
+# The static files beside the script and the wasm.
+file(GLOB TATTOO_WEB_STATIC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html
+    ${CMAKE_SOURCE_DIR}/web/*.css ${CMAKE_SOURCE_DIR}/web/tattoo-page.js
+    ${CMAKE_SOURCE_DIR}/web/*.png)
+set(TATTOO_WEB_COPIED)
+foreach(file IN LISTS TATTOO_WEB_STATIC)
+    get_filename_component(name ${file} NAME)
+    add_custom_command(OUTPUT ${TATTOO_WEB_PAGE}/${name}
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${file} ${TATTOO_WEB_PAGE}/${name}
+        DEPENDS ${file} VERBATIM)
+    list(APPEND TATTOO_WEB_COPIED ${TATTOO_WEB_PAGE}/${name})
+endforeach()
+add_custom_target(tattoo_web_page ALL DEPENDS ${TATTOO_WEB_COPIED})
+add_dependencies(tattoo_web tattoo_web_page)

@@ -1,0 +1,32 @@
+#pragma once
+// The page's side of the web back end (platform/web/library_tattoo.js, web/tattoo-page.js).
+#include <cstdint>
+
+extern "C" {
+// Shows a 240 x 320 RGBA frame; only the visible part (x, y, width, height) is drawn, the rest
+// of the picture is black.
+void tattoo_page_present(const void* rgba, int x, int y, int width, int height);
+// Moves queued input into `events` (kInputWords ints each) and returns how many ints it wrote.
+int tattoo_page_take_input(std::int32_t* events, int capacity);
+// True when the browser has Web Audio; the sound starts with the first tap or key.
+int tattoo_page_audio_open(int rate);
+// Frames to mix now to keep the sound going; -1 while the sound has not started.
+int tattoo_page_audio_wanted(void);
+void tattoo_page_audio_push(const std::int16_t* samples, int frames);
+void tattoo_page_audio_close(void);
+// A frame was shown while the game was in `state`; `hash` as a recording writes it.
+void tattoo_page_note_frame(int state, const char* hash);
+// The game's message loop runs (the loading is done).
+void tattoo_page_loop_started(void);
+// A scenario or replay ended with this exit status.
+void tattoo_page_finished(int status);
+}
+
+namespace port::web {
+
+// One input event from the page: kind, x, y (device pixels inside the canvas), the canvas's
+// width and height in device pixels, and a key code.
+constexpr int kInputWords = 6;
+enum InputKind : int { kPenDown = 1, kPenMove = 2, kPenUp = 3, kKeyDown = 4, kExpose = 5 };
+
+} // namespace port::web

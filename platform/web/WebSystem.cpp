@@ -1,0 +1,261 @@
+#include "platform/web/WebSystem.h"
+
+#include "gfx/GX.h"
+#include "platform/System.h"
+#include "platform/Window.h"
+#include "platform/headless/HeadlessSystem.h"
+#include "platform/sdl/Letterbox.h"
+#include "platform/web/PageCalls.h"
+#include "platform/web/WebCanvas.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+#include <deque>
+#include <memory>
+#include <sys/stat.h>
+#include <vector>
+
+namespace port {
+namespace {
+
+constexpr WPARAM kLeftButtonFlag = 0x0001; // the handheld's MK_LBUTTON
+constexpr char kDataRoot[] = "/data";
+
+int (*gStateReader)() = nullptr;
+
+int GameState() {
+    return gStateReader != nullptr ? gStateReader() : -1;
+}
+
+// The canvas, fed with every completed frame (the game completes them on its one thread).
+class PageFrames final : public FrameListener {
+  public:
+    PageFrames() { SetFrameListener(this); }
+    ~PageFrames() override { SetFrameListener(nullptr); }
+
+    void FrameCompleted() override {
+        if (CopyNewestFrame(frame_) == 0) {
+            return;
+        }
+        canvas_.Show(frame_.data());
+        tattoo_page_note_frame(GameState(), canvas_.Hash().c_str());
+        if (loading_) {
+            YieldForLoadingScreen();
+        }
+    }
+
+    web::WebCanvas& Canvas() { return canvas_; }
+    // While the game loads, nothing else lets the browser paint; the loop yields by itself.
+    void SetLoading(bool loading) { loading_ = loading; }
+
+  private:
+    void YieldForLoadingScreen() {
+        const double now = emscripten_get_now();
+        if (now - lastYield_ >= 30.0) {
+            emscripten_sleep(0);
+            lastYield_ = emscripten_get_now();
+        }
+    }
+
+    web::WebCanvas canvas_;
+    std::vector<std::uint16_t> frame_;
+    bool loading_ = true;
+    double lastYield_ = 0.0;
+};
+
+std::unique_ptr<PageFrames>& ThePageFrames() {
+    static std::unique_ptr<PageFrames> frames;
+    return frames;
+}
+
+class WebSystem final : public System {
+  public:
+    WebSystem() {
+        ::mkdir(kDataRoot, 0755);
+        if (!ThePageFrames()) {
+            ThePageFrames() = std::make_unique<PageFrames>();
+        }
+    }
+
+    HWND CreateWindow(const std::string& title, int width, int height, WNDPROC proc) override {
+        if (window_ != nullptr) {
+            return nullptr;
+        }
+        window_ = std::make_unique<Window>();
+        window_->title = title;
+        window_->proc = proc;
+        window_->width = width;
+        window_->height = height;
+        return window_.get();
+    }
+
+    void DestroyWindow(HWND window) override {
+        if (!Live(window)) {
+            return;
+        }
+        window->destroyed = true;
+        window->visible = false;
+        stroking_ = false;
+        SendMessageW(window, WM_DESTROY, 0, 0);
+    }
+
+    bool PeekMessage(MSG& message) override {
+        if (!loopStarted_) {
+            // The first look at the queue: the loading is over and the loop runs.
+            loopStarted_ = true;
+            ThePageFrames()->SetLoading(false);
+            tattoo_page_loop_started();
+        }
+        TakeInput();
+        if (queue_.empty()) {
+            return false;
+        }
+        message = queue_.front();
+        queue_.pop_front();
+        return true;
+    }
+
+    void PostQuitMessage(int exitCode) override {
+        queue_.push_back(MSG{nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0});
+    }
+
+    void ShowWindow(HWND window, int command) override {
+        if (Live(window)) {
+            window->visible = command != SW_HIDE;
+        }
+    }
+
+    void UpdateWindow(HWND window) override {
+        if (Live(window) && window->needsPaint) {
+            SendMessageW(window, WM_PAINT, 0, 0);
+        }
+    }
+
+    void SetWindowPos(HWND window, int x, int y, int width, int height) override {
+        if (!Live(window)) {
+            return;
+        }
+        // The closing fade: the canvas stays; only the part of the picture it shows shrinks.
+        window->x = x;
+        window->y = y;
+        window->width = width > 0 ? width : 0;
+        window->height = height > 0 ? height : 0;
+        window->needsPaint = true;
+        ThePageFrames()->Canvas().SetVisible(sdl::VisibleRect{x, y, window->width, window->height});
+    }
+
+    // A page cannot take the focus from another program, nor raise itself.
+    void SetForegroundWindow(HWND) override {}
+    void SetFocus(HWND) override {}
+
+    int GetSystemMetrics(int index) override {
+        // The handheld's screen, whatever the page's size: the game lays itself out on it.
+        if (index == SM_CXSCREEN) {
+            return kDisplayWidth;
+        }
+        if (index == SM_CYSCREEN) {
+            return kDisplayHeight;
+        }
+        return 0;
+    }
+
+    // The handheld's Windows CE 4.2, as on the desktop.
+    int GetVersionMajor() override { return 4; }
+
+    void Sleep(unsigned int milliseconds) override {
+        web::PumpAudio();
+        emscripten_sleep(milliseconds);
+    }
+
+    // performance.now(): monotonic, in milliseconds with a fraction; counted in microseconds.
+    std::int64_t QueryPerformanceCounter() override {
+        return static_cast<std::int64_t>(std::llround(emscripten_get_now() * 1000.0));
+    }
+    std::int64_t QueryPerformanceFrequency() override { return 1'000'000; }
+
+    std::string DataRoot() override { return kDataRoot; }
+
+  private:
+    bool Live(HWND window) const {
+        return window != nullptr && window == window_.get() && !window->destroyed;
+    }
+
+    void PostPen(unsigned int message, WPARAM flags, const std::int32_t* event) {
+        const sdl::PicturePoint point =
+            sdl::MapToPicture(event[1], event[2], event[3], event[4], event[3], event[4]);
+        queue_.push_back(MSG{window_.get(), message, flags, MakePointParam(point.x, point.y)});
+    }
+
+    void TakeInput() {
+        if (!Live(window_.get())) {
+            return;
+        }
+        std::int32_t events[64 * web::kInputWords];
+        const int words = tattoo_page_take_input(events, static_cast<int>(std::size(events)));
+        for (int i = 0; i + web::kInputWords <= words; i += web::kInputWords) {
+            const std::int32_t* event = events + i;
+            switch (event[0]) {
+            case web::kPenDown:
+                if (stroking_) {
+                    PostPen(WM_LBUTTONUP, 0, event); // a release we never heard
+                }
+                stroking_ = true;
+                PostPen(WM_LBUTTONDOWN, kLeftButtonFlag, event);
+                break;
+            case web::kPenMove:
+                PostPen(WM_MOUSEMOVE, stroking_ ? kLeftButtonFlag : 0, event);
+                break;
+            case web::kPenUp:
+                if (stroking_) {
+                    stroking_ = false;
+                    PostPen(WM_LBUTTONUP, 0, event);
+                }
+                break;
+            case web::kKeyDown:
+                queue_.push_back(MSG{window_.get(), WM_KEYDOWN, static_cast<WPARAM>(event[5]), 0});
+                break;
+            case web::kExpose:
+                ThePageFrames()->Canvas().Redraw();
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    std::unique_ptr<Window> window_;
+    std::deque<MSG> queue_;
+    bool stroking_ = false;
+    bool loopStarted_ = false;
+};
+
+} // namespace
+
+void UseWebSystem() {
+    InstallSystem(std::make_unique<WebSystem>());
+}
+
+void ShowFramesOnPage() {
+    if (!ThePageFrames()) {
+        ThePageFrames() = std::make_unique<PageFrames>();
+    }
+    ThePageFrames()->SetLoading(false);
+}
+
+namespace web {
+void SetStateReader(int (*reader)()) {
+    gStateReader = reader;
+}
+} // namespace web
+
+} // namespace port
+
+extern "C" EMSCRIPTEN_KEEPALIVE int tattoo_web_state() {
+    return port::GameState();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tattoo_web_frame_hash() {
+    const auto& frames = port::ThePageFrames();
+    return frames ? frames->Canvas().Hash().c_str() : "";
+}

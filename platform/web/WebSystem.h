@@ -1,0 +1,22 @@
+#pragma once
+// The browser page's back end: the window is a canvas at the largest whole scale that fits the
+// page, the stylus is the pointer (mouse or finger), the clock is performance.now(), sleeping
+// yields to the browser (ASYNCIFY) and sound goes to Web Audio.
+
+namespace port {
+
+// Installs the web back end and sends every completed frame to the canvas.
+void UseWebSystem();
+// Sound through Web Audio from the next FSOUND_Init on; without it the game plays silent.
+void UseWebAudioOutput();
+// Frames on the canvas while another back end (headless, for scenarios and replays) runs.
+void ShowFramesOnPage();
+
+namespace web {
+// What the page reports as the game's state (-1 while there is no game).
+void SetStateReader(int (*reader)());
+// Mixes what the sound needs now; the web back end calls it whenever it sleeps.
+void PumpAudio();
+} // namespace web
+
+} // namespace port

@@ -1,0 +1,438 @@
+// The page around the game: the canvas at the largest whole scale that fits, the pointer as the
+// stylus, full screen, sound through Web Audio, and what tests read (tattooOutput, tattooDone,
+// tattooFrameHash(), tattooState(), tattooFirstFrameMs). The game polls all of this from its own
+// loop (platform/web/library_tattoo.js); nothing here calls into the game from an event.
+'use strict';
+(function() {
+const W = 240;
+const H = 320;
+const BUTTON_ROOM = 52;  // CSS pixels kept free for the full-screen control when needed
+const SOUND_LEAD = 0.08; // seconds of sound mixed ahead
+
+const params = new URLSearchParams(location.search);
+const canvas = document.getElementById('screen');
+const button = document.getElementById('fullscreen');
+const view = canvas.getContext('2d', {alpha : false});
+const source = document.createElement('canvas');
+source.width = W;
+source.height = H;
+const sourceView = source.getContext('2d');
+const image = sourceView.createImageData(W, H);
+let visible = {x : 0, y : 0, w : W, h : H};
+let haveFrame = false;
+let scale = 1;
+const input = []; // kInputWords ints an event, taken by the game
+let lastHash = '';
+let stroke = null; // { id, x, y } of the pointer that is the stylus
+
+window.tattooOutput = [];
+window.tattooDone = false;
+window.tattooExitStatus = undefined;
+window.tattooReady = false;
+window.tattooFirstFrameMs = undefined;
+window.tattooFrameHash = () => lastHash;
+window.tattooState = () =>
+    typeof Module !== 'undefined' && Module.calledRun && Module._tattoo_web_state
+        ? Module._tattoo_web_state()
+        : -1;
+
+// ---- Layout: whole scales in device pixels, centred, black around.
+function fullScreenElement() {
+    return document.fullscreenElement || document.webkitFullscreenElement || null;
+}
+
+function layout() {
+    const dpr = window.devicePixelRatio || 1;
+    const vw = document.documentElement.clientWidth || window.innerWidth;
+    const vh = document.documentElement.clientHeight || window.innerHeight;
+    const fit = (w, h) => Math.max(1, Math.min(Math.floor(w * dpr / W), Math.floor(h * dpr / H)));
+    let top = 0;
+    let areaHeight = vh;
+    let s = fit(vw, vh);
+    if (!button.hidden) {
+        // The control sits in the top right corner; the picture never goes under it.
+        const marginX = (vw - W * s / dpr) / 2;
+        const marginY = (vh - H * s / dpr) / 2;
+        if (marginX < BUTTON_ROOM && marginY < BUTTON_ROOM) {
+            top = BUTTON_ROOM;
+            areaHeight = vh - BUTTON_ROOM;
+            s = fit(vw, areaHeight);
+        }
+    }
+    const left = Math.max(0, Math.floor((vw * dpr - W * s) / 2));
+    const y = Math.max(0, Math.floor(top * dpr + (areaHeight * dpr - H * s) / 2));
+    canvas.style.left = left / dpr + 'px';
+    canvas.style.top = y / dpr + 'px';
+    canvas.style.width = W * s / dpr + 'px';
+    canvas.style.height = H * s / dpr + 'px';
+    if (canvas.width !== W * s || canvas.height !== H * s) {
+        canvas.width = W * s;
+        canvas.height = H * s;
+        scale = s;
+        draw();
+        input.push(5, 0, 0, canvas.width, canvas.height, 0);
+    }
+}
+
+function draw() {
+    view.imageSmoothingEnabled = false;
+    view.fillStyle = '#000';
+    view.fillRect(0, 0, canvas.width, canvas.height);
+    if (haveFrame && visible.w > 0 && visible.h > 0) {
+        view.drawImage(source, visible.x, visible.y, visible.w, visible.h, visible.x * scale,
+                       visible.y * scale, visible.w * scale, visible.h * scale);
+    }
+}
+
+// ---- The stylus: one pointer at a time, mouse or finger, in canvas device pixels.
+function at(event) {
+    const rect = canvas.getBoundingClientRect();
+    return {
+        x : Math.floor((event.clientX - rect.left) * canvas.width / rect.width),
+        y : Math.floor((event.clientY - rect.top) * canvas.height / rect.height),
+    };
+}
+
+function pen(kind, point) { input.push(kind, point.x, point.y, canvas.width, canvas.height, 0); }
+
+function release() {
+    if (stroke !== null) {
+        const last = stroke;
+        stroke = null;
+        pen(3, last);
+    }
+}
+
+canvas.addEventListener('pointerdown', (event) => {
+    startSound();
+    if (!event.isPrimary || event.button !== 0 || stroke !== null) {
+        return;
+    }
+    const point = at(event);
+    stroke = {id : event.pointerId, x : point.x, y : point.y};
+    // As on the desktop, a stroke keeps its pointer when it runs off the picture.
+    try {
+        canvas.setPointerCapture(event.pointerId);
+    } catch (e) { /* the pointer is already gone; its cancel follows */
+    }
+    pen(1, point);
+    event.preventDefault();
+});
+canvas.addEventListener('pointermove', (event) => {
+    if (stroke === null) {
+        if (event.pointerType === 'mouse') {
+            pen(2, at(event));
+        }
+        return;
+    }
+    if (event.pointerId !== stroke.id) {
+        return;
+    }
+    const events = event.getCoalescedEvents ? event.getCoalescedEvents() : [];
+    for (const each of events.length ? events : [ event ]) {
+        const point = at(each);
+        stroke.x = point.x;
+        stroke.y = point.y;
+        pen(2, point);
+    }
+});
+canvas.addEventListener('pointerup', (event) => {
+    if (stroke !== null && event.pointerId === stroke.id) {
+        const point = at(event);
+        stroke = null;
+        pen(3, point);
+    }
+});
+const lost = (event) => {
+    if (stroke !== null && event.pointerId === stroke.id) {
+        release();
+    }
+};
+canvas.addEventListener('pointercancel', lost);
+canvas.addEventListener('lostpointercapture', lost);
+document.documentElement.addEventListener('pointerleave', release);
+window.addEventListener('blur', release);
+document.addEventListener('visibilitychange', () => {
+    if (document.hidden) {
+        release();
+    }
+});
+canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+// No pinch, double-tap zoom or scrolling, whatever the browser makes of touch-action.
+for (const type of ['touchstart', 'touchmove', 'gesturestart', 'dblclick']) {
+    document.addEventListener(type, (event) => {
+        if (event.target !== button) {
+            event.preventDefault();
+        }
+    }, {passive : false});
+}
+
+// ---- Keys: the game hears them (as the handheld's key codes) and ignores them; F11 and
+// Alt+Enter toggle full screen as on the desktop.
+function virtualKey(event) {
+    const code = event.keyCode | 0;
+    const known = (code >= 65 && code <= 90) || (code >= 48 && code <= 57) ||
+                  (code >= 112 && code <= 123) ||
+                  [ 8, 9, 13, 27, 32, 37, 38, 39, 40 ].includes(code);
+    return known ? code : 0;
+}
+window.addEventListener('keydown', (event) => {
+    startSound();
+    const toggle = event.key === 'F11' || (event.altKey && event.key === 'Enter');
+    if (toggle) {
+        event.preventDefault();
+        if (!event.repeat) {
+            toggleFullScreen();
+        }
+    }
+    input.push(4, 0, 0, canvas.width, canvas.height, virtualKey(event));
+});
+
+// ---- Full screen.
+const canFullScreen = !!(document.fullscreenEnabled || document.webkitFullscreenEnabled);
+function toggleFullScreen() {
+    if (!canFullScreen) {
+        return;
+    }
+    if (fullScreenElement()) {
+        (document.exitFullscreen || document.webkitExitFullscreen).call(document);
+    } else {
+        const root = document.documentElement;
+        const request = root.requestFullscreen || root.webkitRequestFullscreen;
+        const done = request.call(root);
+        if (done && done.catch) {
+            done.catch(() => {});
+        }
+    }
+}
+function showButton() {
+    button.hidden = !canFullScreen || !!fullScreenElement();
+    layout();
+}
+button.addEventListener('click', () => {
+    startSound();
+    toggleFullScreen();
+});
+document.addEventListener('fullscreenchange', showButton);
+document.addEventListener('webkitfullscreenchange', showButton);
+window.addEventListener('resize', layout);
+window.addEventListener('orientationchange', layout);
+if (window.visualViewport) {
+    window.visualViewport.addEventListener('resize', layout);
+}
+// A move to a screen of another density changes devicePixelRatio without a resize.
+(function watchDensity() {
+    const query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    const again = () => {
+        layout();
+        watchDensity();
+    };
+    if (query.addEventListener) {
+        query.addEventListener('change', again, {once : true});
+    }
+})();
+showButton();
+
+// ---- Sound: the game mixes ahead, the page plays what it is given. An AudioWorklet where
+// the browser has one (secure pages), else a ScriptProcessor.
+const PLAYER = `class TattooPlayer {
+    constructor(step) { this.queue = []; this.chunk = null; this.at = 0; this.step = step; }
+    add(chunk) { this.queue.push(chunk); }
+    fill(out) {
+      for (let i = 0; i < out.length; i++) {
+        while (this.chunk === null || this.at >= this.chunk.length) {
+          if (this.chunk !== null) { this.at -= this.chunk.length; }
+          this.chunk = this.queue.length ? this.queue.shift() : null;
+          if (this.chunk === null) { this.at = 0; break; }
+        }
+        out[i] = this.chunk === null ? 0 : this.chunk[this.at | 0];
+        if (this.chunk !== null) { this.at += this.step; }
+      }
+    }
+  }`;
+const WORKLET = PLAYER + `
+  registerProcessor('tattoo-sound', class extends AudioWorkletProcessor {
+    constructor(options) {
+      super();
+      this.player = new TattooPlayer(options.processorOptions.step);
+      this.port.onmessage = (event) => this.player.add(event.data);
+    }
+    process(inputs, outputs) { this.player.fill(outputs[0][0]); return true; }
+  });`;
+const sound = {
+    rate : 0,
+    open : false,
+    context : null,
+    post : null,
+    ready : false,
+    start : 0,
+    written : 0
+};
+
+function startSound() {
+    if (!sound.open) {
+        return;
+    }
+    if (sound.context !== null) {
+        if (sound.context.state === 'suspended') {
+            sound.context.resume();
+        }
+        return;
+    }
+    const Context = window.AudioContext || window.webkitAudioContext;
+    try {
+        sound.context = new Context({sampleRate : sound.rate});
+    } catch (e) {
+        try {
+            sound.context = new Context();
+        } catch (e2) {
+            sound.open = false; // no sound after all: the game plays silent
+            return;
+        }
+    }
+    const context = sound.context;
+    const step = sound.rate / context.sampleRate;
+    const ready = () => {
+        sound.start = context.currentTime;
+        sound.written = 0;
+        sound.ready = true;
+    };
+    const scriptProcessor = () => {
+        const player = new (new Function(PLAYER + '; return TattooPlayer;')())(step);
+        const node = context.createScriptProcessor(2048, 0, 1);
+        node.onaudioprocess = (event) => player.fill(event.outputBuffer.getChannelData(0));
+        node.connect(context.destination);
+        sound.post = (chunk) => player.add(chunk);
+        ready();
+    };
+    if (context.audioWorklet && window.AudioWorkletNode) {
+        const url = URL.createObjectURL(new Blob([ WORKLET ], {type : 'text/javascript'}));
+        context.audioWorklet.addModule(url)
+            .then(() => {
+                const node = new AudioWorkletNode(context, 'tattoo-sound', {
+                    numberOfInputs : 0,
+                    outputChannelCount : [ 1 ],
+                    processorOptions : {step},
+                });
+                node.connect(context.destination);
+                sound.post = (chunk) => node.port.postMessage(chunk, [ chunk.buffer ]);
+                ready();
+            })
+            .catch(scriptProcessor);
+    } else {
+        scriptProcessor();
+    }
+    context.resume();
+}
+
+// ---- What the game calls (through platform/web/library_tattoo.js).
+window.TattooPage = {
+    present(rgba, x, y, w, h) {
+        image.data.set(rgba);
+        sourceView.putImageData(image, 0, 0);
+        haveFrame = true;
+        visible = {x, y, w, h};
+        draw();
+    },
+    takeInput(out) {
+        const count = Math.min(out.length - out.length % 6, input.length);
+        for (let i = 0; i < count; i++) {
+            out[i] = input[i];
+        }
+        input.splice(0, count);
+        return count;
+    },
+    audioOpen(rate) {
+        sound.rate = rate;
+        sound.open = !!(window.AudioContext || window.webkitAudioContext);
+        return sound.open;
+    },
+    audioWanted() {
+        const context = sound.context;
+        if (!sound.ready || context === null || context.state !== 'running') {
+            return -1;
+        }
+        const played = (context.currentTime - sound.start) * sound.rate;
+        if (sound.written < played) {
+            sound.written = played; // the player ran dry: that stretch was silence
+        }
+        const wanted = Math.floor(played + SOUND_LEAD * sound.rate - sound.written);
+        return Math.max(0, Math.min(wanted, sound.rate >> 2));
+    },
+    audioPush(samples) {
+        const chunk = new Float32Array(samples.length);
+        for (let i = 0; i < samples.length; i++) {
+            chunk[i] = samples[i] / 32768;
+        }
+        sound.written += samples.length;
+        sound.post(chunk);
+    },
+    audioClose() {
+        if (sound.context !== null) {
+            sound.context.close();
+        }
+        sound.context = null;
+        sound.ready = false;
+        sound.open = false;
+    },
+    noteFrame(state, hash) {
+        lastHash = hash;
+        if (state === 0 && window.tattooFirstFrameMs === undefined) {
+            window.tattooFirstFrameMs = performance.now();
+        }
+    },
+    loopStarted() { window.tattooReady = true; },
+    finished(status) {
+        window.tattooExitStatus = status;
+        window.tattooDone = true;
+    },
+};
+
+// ---- The module: a scenario or recording named by the page's address is fetched first and
+// handed over as tattoo-headless's arguments.
+const print = (line) => {
+    console.log(line);
+    window.tattooOutput.push(line);
+};
+window.Module = window.Module || {};
+Object.assign(window.Module, {
+    canvas,
+    print,
+    printErr : (line) => console.error(line),
+    arguments : [],
+});
+
+function start(args, name, text) {
+    if (name !== null) {
+        window.Module.preRun = [].concat(window.Module.preRun || [], () => {
+            window.Module.FS.mkdir('/input');
+            window.Module.FS.writeFile('/input/' + name, text);
+        });
+    }
+    window.Module.arguments = args;
+    const script = document.createElement('script');
+    script.src = 'tattoo.js';
+    document.body.appendChild(script);
+}
+
+const mode = params.has('scenario') ? 'scenario' : params.has('replay') ? 'replay' : null;
+if (mode === null) {
+    start([], null, null);
+} else {
+    const url = params.get(mode);
+    const name = (url.split(/[?#]/)[0].split('/').pop() || 'input').replace(/[^\w.-]/g, '_');
+    const extra = params.get('sounds') === '1' ? [ '--sounds' ] : [];
+    fetch(url)
+        .then((response) => {
+            if (!response.ok) {
+                throw new Error(response.status + ' ' + response.statusText);
+            }
+            return response.text();
+        })
+        .then((text) => start([ mode, '/input/' + name ].concat(extra), name, text), (error) => {
+            console.error('tattoo: cannot fetch ' + url + ' (' + error.message + ')');
+            window.tattooExitStatus = 2;
+            window.tattooDone = true;
+        });
+}
+})();
