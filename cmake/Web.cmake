@@ -28,7 +28,8 @@ set(TATTOO_WEB_OUTPUT ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the page's file
 set(TATTOO_WEB_PAGE ${TATTOO_WEB_OUTPUT})
 file(GLOB TATTOO_WEB_PRE_JS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.pre.js)
 list(SORT TATTOO_WEB_PRE_JS)
-add_executable(tattoo_web app/web/WebMain.cpp)
+file(GLOB TATTOO_WEB_ENTRY CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/web/*.cpp)
+add_executable(tattoo_web ${TATTOO_WEB_ENTRY})
 target_link_libraries(tattoo_web PRIVATE tattoo_core)
 set_target_properties(tattoo_web PROPERTIES OUTPUT_NAME tattoo SUFFIX ".js"
     RUNTIME_OUTPUT_DIRECTORY ${TATTOO_WEB_PAGE})
@@ -53,8 +54,7 @@ set_property(TARGET tattoo_web APPEND PROPERTY LINK_DEPENDS
 
 # The static files beside the script and the wasm.
 file(GLOB TATTOO_WEB_STATIC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html
-    ${CMAKE_SOURCE_DIR}/web/*.css ${CMAKE_SOURCE_DIR}/web/tattoo-page.js
-    ${CMAKE_SOURCE_DIR}/web/*.png)
+    ${CMAKE_SOURCE_DIR}/web/*.css ${CMAKE_SOURCE_DIR}/web/tattoo-page.js)
 set(TATTOO_WEB_COPIED)
 foreach(file IN LISTS TATTOO_WEB_STATIC)
     get_filename_component(name ${file} NAME)
@@ -63,5 +63,11 @@ foreach(file IN LISTS TATTOO_WEB_STATIC)
         DEPENDS ${file} VERBATIM)
     list(APPEND TATTOO_WEB_COPIED ${TATTOO_WEB_PAGE}/${name})
 endforeach()
+# The desktop's 64 x 64 icon is the page's too.
+add_custom_command(OUTPUT ${TATTOO_WEB_PAGE}/icon.png
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/assets/icons/tattoo-64.png
+        ${TATTOO_WEB_PAGE}/icon.png
+    DEPENDS ${CMAKE_SOURCE_DIR}/assets/icons/tattoo-64.png VERBATIM)
+list(APPEND TATTOO_WEB_COPIED ${TATTOO_WEB_PAGE}/icon.png)
 add_custom_target(tattoo_web_page ALL DEPENDS ${TATTOO_WEB_COPIED})
 add_dependencies(tattoo_web tattoo_web_page)

@@ -382,6 +382,7 @@ window.TattooPage = {
         }
     },
     loopStarted() { window.tattooReady = true; },
+    bench(frames, ms) { window.tattooBench = {frames, ms}; },
     finished(status) {
         window.tattooExitStatus = status;
         window.tattooDone = true;
@@ -416,7 +417,9 @@ function start(args, name, text) {
 }
 
 const mode = params.has('scenario') ? 'scenario' : params.has('replay') ? 'replay' : null;
-if (mode === null) {
+if (params.get('bench') === 'plasma') {
+    start([ 'bench-plasma', String(parseInt(params.get('frames'), 10) || 1000) ], null, null);
+} else if (mode === null) {
     start([], null, null);
 } else {
     const url = params.get(mode);

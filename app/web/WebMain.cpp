@@ -1,13 +1,16 @@
 // The browser page's entry. Without arguments it plays the game; `scenario FILE` and
 // `replay FILE` (from the page's ?scenario= and ?replay=) run what tattoo-headless runs, with
-// the same output, and show the frames on the page.
+// the same output, and show the frames on the page; `bench-plasma N` (?bench=plasma&frames=N)
+// times the plasma.
 #include "app/HeadlessMain.h"
 #include "app/RunGame.h"
+#include "app/web/PlasmaBench.h"
 #include "game/Game.h"
 #include "platform/web/PageCalls.h"
 #include "platform/web/WebSystem.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 int main(int argc, char** argv) {
@@ -19,6 +22,12 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         tattoo_page_finished(status);
         return status;
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "bench-plasma") == 0) {
+        const int frames = std::atoi(argv[2]);
+        tattoo_page_bench(frames, RunPlasmaBench(frames));
+        tattoo_page_finished(0);
+        return 0;
     }
     port::UseWebSystem();
     port::UseWebAudioOutput();

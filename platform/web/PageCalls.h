@@ -18,6 +18,8 @@ void tattoo_page_audio_close(void);
 void tattoo_page_note_frame(int state, const char* hash);
 // The game's message loop runs (the loading is done).
 void tattoo_page_loop_started(void);
+// A benchmark drew `frames` frames in `ms` milliseconds.
+void tattoo_page_bench(int frames, double ms);
 // A scenario or replay ended with this exit status.
 void tattoo_page_finished(int status);
 }

@@ -7,6 +7,7 @@
 #include "platform/sdl/Letterbox.h"
 #include "platform/web/PageCalls.h"
 #include "platform/web/WebCanvas.h"
+#include "platform/web/WebStorage.h"
 
 #include <emscripten.h>
 
@@ -176,15 +177,21 @@ class WebSystem final : public System {
 
     std::string DataRoot() override { return kDataRoot; }
 
+    void DataFileSaved(const std::string& path) override { web::KeepDataFile(path); }
+
   private:
     bool Live(HWND window) const {
         return window != nullptr && window == window_.get() && !window->destroyed;
     }
 
-    void PostPen(unsigned int message, WPARAM flags, const std::int32_t* event) {
-        const sdl::PicturePoint point =
-            sdl::MapToPicture(event[1], event[2], event[3], event[4], event[3], event[4]);
+    void PostPen(unsigned int message, WPARAM flags, sdl::PicturePoint point) {
+        lastPoint_ = point;
         queue_.push_back(MSG{window_.get(), message, flags, MakePointParam(point.x, point.y)});
+    }
+
+    // The canvas is the whole picture at a whole scale: its pixels map as the desktop window's.
+    static sdl::PicturePoint Map(const std::int32_t* event) {
+        return sdl::MapToPicture(event[1], event[2], event[3], event[4], event[3], event[4]);
     }
 
     void TakeInput() {
@@ -198,18 +205,18 @@ class WebSystem final : public System {
             switch (event[0]) {
             case web::kPenDown:
                 if (stroking_) {
-                    PostPen(WM_LBUTTONUP, 0, event); // a release we never heard
+                    PostPen(WM_LBUTTONUP, 0, lastPoint_); // a release we never heard
                 }
                 stroking_ = true;
-                PostPen(WM_LBUTTONDOWN, kLeftButtonFlag, event);
+                PostPen(WM_LBUTTONDOWN, kLeftButtonFlag, Map(event));
                 break;
             case web::kPenMove:
-                PostPen(WM_MOUSEMOVE, stroking_ ? kLeftButtonFlag : 0, event);
+                PostPen(WM_MOUSEMOVE, stroking_ ? kLeftButtonFlag : 0, Map(event));
                 break;
             case web::kPenUp:
                 if (stroking_) {
                     stroking_ = false;
-                    PostPen(WM_LBUTTONUP, 0, event);
+                    PostPen(WM_LBUTTONUP, 0, Map(event));
                 }
                 break;
             case web::kKeyDown:
@@ -227,6 +234,7 @@ class WebSystem final : public System {
     std::unique_ptr<Window> window_;
     std::deque<MSG> queue_;
     bool stroking_ = false;
+    sdl::PicturePoint lastPoint_;
     bool loopStarted_ = false;
 };
 

@@ -17,5 +17,6 @@ mergeInto(LibraryManager.library, {
     tattoo_page_note_frame : function(state,
                                       hash) { TattooPage.noteFrame(state, UTF8ToString(hash)); },
     tattoo_page_loop_started : function() { TattooPage.loopStarted(); },
+    tattoo_page_bench : function(frames, ms) { TattooPage.bench(frames, ms); },
     tattoo_page_finished : function(status) { TattooPage.finished(status); },
 });
