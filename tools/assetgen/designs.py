@@ -133,20 +133,17 @@ def d_lightning(p):
 
 
 def d_swallow(p):
-    body = bez((36, 40), (50, 26), (70, 34), (66, 52)) + \
-        bez((66, 52), (62, 80), (52, 100), (46, 112)) + \
-        bez((46, 112), (34, 96), (28, 70), (36, 40))
-    p.line(body, 2, closed=True)
-    p.line([(36, 40), (24, 43), (36, 47)], 2)                      # beak
-    p.dot(45, 39, 1.5)
-    wing = bez((60, 58), (74, 40), (84, 24), (90, 8)) + \
-        bez((90, 8), (88, 36), (80, 64), (56, 80))
-    p.line(wing, 2)
-    wing2 = bez((36, 60), (20, 54), (10, 62), (4, 80)) + \
-        bez((4, 80), (16, 77), (28, 79), (38, 76))
-    p.line(wing2, 2)
-    p.line([(46, 112), (30, 158), (48, 128), (56, 160), (52, 104)], 2)
-    p.line(bez((38, 56), (44, 64), (52, 64), (60, 56)), 2)
+    """A swallow seen from below, wings spread: one outline of the long,
+    swept-back wings and the deeply forked tail that everyone knows it by."""
+    cx = 47.5
+    half = bez((cx, 20), (cx + 5, 23), (cx + 8, 32), (cx + 8, 44)) + \
+        bez((cx + 8, 44), (cx + 14, 38), (cx + 22, 34), (cx + 28, 36)) + \
+        bez((cx + 28, 36), (cx + 38, 42), (cx + 44, 60), (cx + 46, 84)) + \
+        bez((cx + 46, 84), (cx + 32, 68), (cx + 16, 66), (cx + 9, 80)) + \
+        bez((cx + 9, 80), (cx + 8, 86), (cx + 7, 92), (cx + 5, 98)) + \
+        [(cx + 24, 158), (cx, 118)]
+    p.line(half + mirror(half)[::-1], 2, closed=True)
+
 
 
 def d_anchor(p):
@@ -307,26 +304,41 @@ def d_koi(p):
         p.line(ring(x, y, r), 2, closed=True)
 
 
-def d_tribal(p):
-    cx = 47.5
+def d_snake(p):
+    """A snake in an S down the back, seen from above: a spade-shaped
+    head with its tongue out, a banded body thinning to the tail."""
+    hx, hy = 40, 28
+    spine = bez((hx, hy + 11), (hx + 2, hy + 60), (74, 38), (84, 70), 24) + \
+        bez((84, 70), (92, 96), (10, 84), (47, 108), 24)[1:] + \
+        bez((47, 108), (98, 122), (88, 158), (18, 154), 36)[1:]
+    left, right, normals = [], [], []
+    for i in range(len(spine)):
+        j = max(1, min(len(spine) - 2, i))
+        dx = spine[j + 1][0] - spine[j - 1][0]
+        dy = spine[j + 1][1] - spine[j - 1][1]
+        n = math.hypot(dx, dy)
+        normals.append((-dy / n, dx / n))
+    for i, (x, y) in enumerate(spine):
+        t = i / (len(spine) - 1)
+        r = 9.5 * (1 - t) ** 0.55 + 0.9
+        nx, ny = normals[i]
+        left.append((x + nx * r, y + ny * r))
+        right.append((x - nx * r, y - ny * r))
+    # open at the neck, which goes in under the head
+    p.line(left + right[::-1], 2)
+    # bands across the body, the first one clear of the head
+    for i in range(6, len(spine) - 8, 4):
+        p.line([left[i], right[i]], 2)
+    # the head: a spade, broad behind the eyes and pointed at the snout
+    head = bez((hx, hy - 14), (hx + 9, hy - 10), (hx + 13, hy), (hx + 10, hy + 8)) + \
+        bez((hx + 10, hy + 8), (hx + 6, hy + 13), (hx - 6, hy + 13),
+            (hx - 10, hy + 8)) + \
+        bez((hx - 10, hy + 8), (hx - 13, hy), (hx - 9, hy - 10), (hx, hy - 14))
+    p.line(head, 2, closed=True)
     for s in (-1, 1):
-        def M(pts):
-            return [(cx + s * x, y) for x, y in pts]
-        outer = bez((2, 150), (20, 120), (46, 100), (40, 60)) + \
-            bez((40, 60), (36, 36), (20, 24), (34, 4))
-        inner = bez((34, 4), (44, 26), (54, 44), (50, 70)) + \
-            bez((50, 70), (46, 104), (26, 126), (2, 150))
-        p.line(M(outer + inner), 2, closed=True)
-        low = bez((6, 160), (30, 156), (46, 146), (46, 128)) + \
-            bez((46, 128), (40, 140), (26, 150), (6, 160))
-        p.line(M(low), 2, closed=True)
-        hk = bez((8, 44), (20, 40), (26, 28), (20, 16)) + \
-            bez((20, 16), (16, 26), (12, 32), (8, 44))
-        p.line(M(hk), 2, closed=True)
-    for y, r in ((30, 9), (92, 12)):
-        p.line([(cx, y - r), (cx + r * 0.7, y), (cx, y + r), (cx - r * 0.7, y)],
-               2, closed=True)
-    p.line([(cx, 118), (cx, 158)], 2)
+        p.dot(hx + s * 6.5, hy - 1, 1.5)
+    p.line([(hx, hy - 14), (hx, hy - 19), (hx - 4, hy - 23)], 2)
+    p.line([(hx, hy - 19), (hx + 4, hy - 23)], 2)
 
 
 # level order: (resource id, motif, drawing)
@@ -336,7 +348,7 @@ DESIGNS = [
     (175, "anchor", d_anchor), (193, "dagger", d_dagger),
     (194, "rose", d_rose), (195, "butterfly", d_butterfly),
     (196, "skull", d_skull), (197, "koi", d_koi),
-    (198, "tribal", d_tribal),
+    (198, "snake", d_snake),
 ]
 
 
