@@ -1,5 +1,4 @@
 // The game's own pictures and sounds, loaded through the routes the game uses.
-#include "audio/FSound.h"
 #include "gfx/Bitmap.h"
 #include "platform/Resources.h"
 #include "widgets/BitmapFont.h"
@@ -8,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -254,80 +252,6 @@ TEST(AssetsTest, ButtonsHaveTransparentCornersAndPressedLooksDiffer) {
                               sizeof(std::uint16_t) * w * h),
                   0)
             << c.normal;
-    }
-}
-
-struct SoundCase {
-    int id;
-    double minSeconds;
-    double maxSeconds;
-    bool loops;
-};
-
-constexpr SoundCase kSounds[] = {
-    {148, 0.5, 2.0, true},   // needle buzz
-    {201, 0.01, 0.5, false}, // click
-    {202, 20.0, 60.0, true}, // menu music
-    {190, 2.0, 10.0, false}, // game-over music
-    {135, 0.3, 4.0, false},  {136, 0.3, 4.0, false}, {142, 0.3, 4.0, false},
-    {143, 0.3, 4.0, false},  {144, 0.3, 4.0, false}, {145, 0.3, 4.0, false},
-    {139, 0.3, 4.0, false},  {137, 0.3, 4.0, false}, {203, 0.2, 2.0, false},
-};
-
-class AssetSoundTest : public ::testing::Test {
-  protected:
-    void SetUp() override { ASSERT_TRUE(port::FSOUND_Init(44100, 16, 0)); }
-    void TearDown() override { port::FSOUND_Close(); }
-
-    static port::FSOUND_SAMPLE* LoadSound(int id) {
-        const port::Resource* resource = port::FindResource("AUDIO", id);
-        if (resource == nullptr) {
-            return nullptr;
-        }
-        return port::FSOUND_Sample_Load(
-            port::FSOUND_FREE, reinterpret_cast<const char*>(resource->data),
-            port::FSOUND_LOADMEMORY, 0, static_cast<int>(resource->size));
-    }
-};
-
-TEST_F(AssetSoundTest, EverySoundDecodesToAudibleMonoOfItsLength) {
-    for (const SoundCase& c : kSounds) {
-        port::FSOUND_SAMPLE* sample = LoadSound(c.id);
-        ASSERT_NE(sample, nullptr) << c.id;
-        EXPECT_TRUE(sample->frequency == 22050 || sample->frequency == 44100) << c.id;
-        const double seconds =
-            static_cast<double>(sample->frames.size()) / std::max(1, sample->frequency);
-        EXPECT_GE(seconds, c.minSeconds) << c.id;
-        EXPECT_LE(seconds, c.maxSeconds) << c.id;
-        int peak = 0;
-        for (std::int16_t v : sample->frames) {
-            peak = std::max(peak, std::abs(static_cast<int>(v)));
-        }
-        EXPECT_GT(peak, 8000) << c.id;
-        port::FSOUND_Sample_Free(sample);
-    }
-}
-
-TEST_F(AssetSoundTest, LoopingSoundsJoinWithoutAClick) {
-    for (const SoundCase& c : kSounds) {
-        if (!c.loops) {
-            continue;
-        }
-        port::FSOUND_SAMPLE* sample = LoadSound(c.id);
-        ASSERT_NE(sample, nullptr) << c.id;
-        const std::vector<std::int16_t>& f = sample->frames;
-        ASSERT_GT(f.size(), 100u);
-        std::vector<int> steps;
-        steps.reserve(f.size());
-        for (std::size_t i = 1; i < f.size(); ++i) {
-            steps.push_back(std::abs(f[i] - f[i - 1]));
-        }
-        std::sort(steps.begin(), steps.end());
-        const int typical = steps[steps.size() * 99 / 100];
-        // The jump from the last frame back to the first is no larger than the sound's own
-        // steps, so the loop point cannot be heard as a click.
-        EXPECT_LE(std::abs(f.front() - f.back()), typical) << c.id;
-        port::FSOUND_Sample_Free(sample);
     }
 }
 

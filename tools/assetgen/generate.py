@@ -126,20 +126,38 @@ def save_picture(p):
 
 def make_sounds():
     out = []
-    for res_id, (name, maker, quality, loops) in sorted(sounds.SOUNDS.items()):
+    for res_id, (name, maker, quality, loops, rms_db) in \
+            sorted(sounds.SOUNDS.items()):
         samples = maker()
         file = f"sounds/{res_id}_{name}.ogg"
         path = os.path.join(ASSETS, file)
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        sounds.encode(samples, path, serial=res_id, quality=quality)
-        decoded, rate, channels = sounds.decode(path)
+        decoded, rate, channels = sounds.encode_levelled(
+            samples, path, res_id, quality, loops, rms_db)
         if channels != 1 or rate != sounds.RATE:
             raise AssetError(f"{res_id}: {channels} channels at {rate} Hz")
         if len(decoded) != len(samples):
             raise AssetError(f"{res_id}: {len(samples)} samples in, "
                              f"{len(decoded)} out")
-        out.append((res_id, file, len(samples) / rate, rate, loops))
+        got = sounds.db(sounds.rms(decoded))
+        if rms_db == sounds.LEVEL_DB and abs(got - rms_db) > 0.5:
+            raise AssetError(f"{res_id}: RMS {got:.1f} dBFS, not {rms_db}")
+        note = f"RMS {got:.1f}, peak {sounds.db(sounds.peak(decoded)):.1f} dBFS"
+        if res_id == 148:
+            check_buzz(decoded)
+        out.append((res_id, file, len(samples) / rate, rate, loops, note))
     return out
+
+
+def check_buzz(decoded):
+    """At the game's needle volume the buzz stays within 12 dB of the
+    voices, counted in the band that small speakers play."""
+    band = sounds.band_rms(decoded, *sounds.BAND)
+    share = (band / sounds.rms(decoded)) ** 2
+    heard = sounds.db(band * sounds.NEEDLE_VOLUME)
+    if share < 0.6 or heard < sounds.LEVEL_DB - 12.0:
+        raise AssetError(f"148: {share:.0%} of the buzz in {sounds.BAND} Hz, "
+                         f"{heard:.1f} dBFS there at the needle's volume")
 
 
 def write_resources(pics, snds):
@@ -278,11 +296,11 @@ def main():
         total += n
         print(f"{p.id:>4}  {p.file:<40} {n:>7}  {p.size[0]}x{p.size[1]}"
               f"{' keyed' if p.keyed else ''}{'  ' + p.note if p.note else ''}")
-    for res_id, file, secs, rate, loops in snds:
+    for res_id, file, secs, rate, loops, note in snds:
         n = os.path.getsize(os.path.join(ASSETS, file))
         total += n
         print(f"{res_id:>4}  {file:<40} {n:>7}  {secs:.2f} s, {rate} Hz mono"
-              f"{', loops' if loops else ''}")
+              f"{', loops' if loops else ''}, {note}")
     print(f"total {total} bytes in {len(pics) + len(snds)} files")
 
 

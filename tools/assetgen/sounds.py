@@ -69,6 +69,113 @@ def decode(path):
         return read_wav(wav)
 
 
+# --- levels ---------------------------------------------------------------------
+
+# Every voice line and both tunes play at one loudness (RMS), so that no line
+# is drowned by the music nor shouts over it; no decoded sample rises above
+# CEILING_DB, which leaves the mixer room when sounds overlap.
+LEVEL_DB = -17.5
+CEILING_DB = -1.0
+# The needle plays at volume 0.1 (25 of 255) under the voices; laptop speakers
+# give little below 300 Hz, so the buzz keeps its energy in BAND.
+NEEDLE_VOLUME = 25 / 255
+BAND = (300.0, 4000.0)
+# As loud as the encoder's peaks allow: the buzz's crest is small.
+BUZZ_DB = -7.0
+
+
+def db(x):
+    return 20 * math.log10(max(x, 1e-9))
+
+
+def rms(s):
+    return math.sqrt(sum(v * v for v in s) / len(s))
+
+
+def peak(s):
+    return max(abs(v) for v in s)
+
+
+def limit(s, ceiling, loops, hold=55):
+    """Lowers the few peaks above `ceiling` by a gain that eases in and out
+    over `hold` samples either side instead of clipping them; the gain wraps
+    round a loop."""
+    n = len(s)
+    floor = [1.0] * n
+    for i, v in enumerate(s):
+        if abs(v) > ceiling:
+            need = ceiling / abs(v)
+            for j in range(i - 2 * hold, i + 2 * hold + 1):
+                if loops or 0 <= j < n:
+                    floor[j % n] = min(floor[j % n], need)
+    # A moving average over 2 * hold + 1 samples of gains that hold each
+    # peak's need 2 * hold either side never rises above that need.
+    width = 2 * hold + 1
+    ext = floor[-hold:] + floor + floor[:hold] if loops else \
+        [1.0] * hold + floor + [1.0] * hold
+    acc = sum(ext[:width])
+    out = []
+    for i in range(n):
+        out.append(s[i] * acc / width)
+        acc += ext[i + width] - ext[i] if i + width < len(ext) else 0.0
+    return out
+
+
+def level(s, rms_db, ceiling_db, loops):
+    """Scales to `rms_db` with the peaks held under `ceiling_db`."""
+    ceiling = 10 ** (ceiling_db / 20)
+    for _ in range(3):
+        gain = 10 ** (rms_db / 20) / rms(s)
+        s = limit([v * gain for v in s], ceiling, loops)
+    return s
+
+
+def biquad_loop(s, b, a):
+    """A two-pole filter run twice round a loop so its state joins up."""
+    x1 = x2 = y1 = y2 = 0.0
+    out = [0.0] * len(s)
+    for _ in range(2):
+        for i, x in enumerate(s):
+            y = b[0] * x + b[1] * x1 + b[2] * x2 - a[1] * y1 - a[2] * y2
+            x2, x1, y2, y1 = x1, x, y1, y
+            out[i] = y
+    return out
+
+
+def band_rms(s, lo, hi):
+    """RMS between `lo` and `hi` Hz: two Butterworth high-passes and two
+    low-passes, as the asset test measures it."""
+    q = 1 / math.sqrt(2)
+    for f, high in ((lo, True), (lo, True), (hi, False), (hi, False)):
+        w = 2 * math.pi * f / RATE
+        al, c = math.sin(w) / (2 * q), math.cos(w)
+        k = (1 + c) / 2 if high else (1 - c) / 2
+        b = (k, -2 * k if high else 2 * k, k)
+        a0 = 1 + al
+        s = biquad_loop(s, [v / a0 for v in b], (1.0, -2 * c / a0,
+                                                  (1 - al) / a0))
+    return rms(s)
+
+
+def encode_levelled(samples, path, serial, quality, loops, rms_db):
+    """Levels (to `rms_db`, or by the peak when it is None), encodes and
+    decodes again. Vorbis can round a peak up by a decibel, so the ceiling
+    before encoding comes down until the decoded peak is under CEILING_DB.
+    Returns the decoded samples, rate and channels."""
+    ceiling_db = CEILING_DB - 1.0
+    while ceiling_db > CEILING_DB - 6.0:
+        if rms_db is None:
+            s = normalise(samples, 10 ** (ceiling_db / 20))
+        else:
+            s = level(samples, rms_db, ceiling_db, loops)
+        encode(s, path, serial, quality)
+        decoded, rate, channels = decode(path)
+        if db(peak(decoded)) <= CEILING_DB - 0.05:
+            return decoded, rate, channels
+        ceiling_db -= 0.5
+    raise AssetError(f"{path}: the peak stays above {CEILING_DB} dBFS")
+
+
 # --- building blocks ----------------------------------------------------------
 
 def normalise(s, peak=0.89):
@@ -188,9 +295,17 @@ def hat(rnd, open_=False):
 
 # --- the sounds -----------------------------------------------------------------
 
+def highpass_loop(s, cutoff):
+    low = lowpass_loop(s, cutoff)
+    return [v - w for v, w in zip(s, low)]
+
+
 def needle_buzz():
-    """The tattoo machine: a coil buzzing at 120 Hz with the armature's
-    rattle. One second holds a whole number of every period, so it loops."""
+    """The tattoo machine: the armature strikes 120 times a second and the
+    frame rings after each strike, driven hard so the buzz stays dense. Its
+    energy lies between 300 Hz and 4 kHz, where a laptop's speakers play, not
+    in the coil's hum. One second holds a whole number of every period, so
+    it loops."""
     rnd = random.Random(148)
     n = RATE
     raw = [0.0] * n
@@ -199,15 +314,19 @@ def needle_buzz():
         # Half a cycle in, so the loop point falls between two strikes
         # rather than on the edge of one.
         x = (t * 120.0 + 0.5) % 1.0
+        since = x / 120.0
+        hit = math.exp(-since * 300.0)
+        ring = hit * (math.sin(2 * math.pi * 1450 * since) +
+                      0.7 * math.sin(2 * math.pi * 2650 * since + 1.0) +
+                      0.35 * math.sin(2 * math.pi * 3700 * since + 2.0))
         pulse = 1.0 if x < 0.28 else -0.35
-        hum = 0.5 * math.sin(2 * math.pi * 240 * t) + \
-            0.25 * math.sin(2 * math.pi * 360 * t + 0.7)
-        hit = math.exp(-x * 18.0)         # armature striking each cycle
-        rattle = rnd.uniform(-1, 1) * (0.3 + 0.9 * hit)
+        rattle = rnd.uniform(-1, 1) * (0.15 + 0.6 * hit)
         wobble = 1.0 + 0.08 * math.sin(2 * math.pi * 3 * t)
-        raw[i] = (0.55 * pulse + 0.45 * hum + 0.55 * rattle) * wobble
-    smooth = lowpass_loop(raw, 2600)
-    return normalise(smooth, 0.85)
+        raw[i] = (0.9 * ring + 0.25 * pulse + 0.4 * rattle) * wobble
+    s = lowpass_loop(highpass_loop(highpass_loop(raw, 350), 350), 4500)
+    m = peak(s)
+    s = [math.tanh(8.0 * v / m) for v in s]
+    return lowpass_loop(highpass_loop(s, 200), 6000)
 
 
 def click():
@@ -385,16 +504,17 @@ def voice(res_id):
     return speak(VOICES[res_id], **MOODS[LINE_MOODS[res_id]])
 
 
-# id: (file name, maker, Vorbis quality, loops)
+# id: (file name, maker, Vorbis quality, loops, RMS in dBFS or None to
+# level by the peak)
 SOUNDS = {
-    148: ("needle_buzz", needle_buzz, 2, True),
-    201: ("click", click, 2, False),
-    202: ("menu_music", menu_music, 1, True),
-    190: ("game_over_music", game_over_music, 1, False),
+    148: ("needle_buzz", needle_buzz, 4, True, BUZZ_DB),
+    201: ("click", click, 2, False, None),
+    202: ("menu_music", menu_music, 1, True, LEVEL_DB),
+    190: ("game_over_music", game_over_music, 1, False, LEVEL_DB),
 }
 VOICE_NAMES = {142: "greeting_1", 143: "greeting_2", 144: "greeting_3",
                135: "complaint_1", 136: "complaint_2", 145: "rating_bad",
                139: "rating_middling", 137: "rating_good", 203: "pain"}
 for _id in VOICES:
     SOUNDS[_id] = ("voice_" + VOICE_NAMES[_id], (lambda i=_id: voice(i)), 1,
-                   False)
+                   False, LEVEL_DB)
