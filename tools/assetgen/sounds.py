@@ -80,7 +80,7 @@ CEILING_DB = -1.0
 # give little below 300 Hz, so the buzz keeps its energy in BAND.
 NEEDLE_VOLUME = 25 / 255
 BAND = (300.0, 4000.0)
-# As loud as the encoder's peaks allow: the buzz's crest is small.
+# The buzz's crest is small, so it can sit this loud under the ceiling.
 BUZZ_DB = -7.0
 
 
@@ -98,8 +98,8 @@ def peak(s):
 
 def limit(s, ceiling, loops, hold=55):
     """Lowers the few peaks above `ceiling` by a gain that eases in and out
-    over `hold` samples either side instead of clipping them; the gain wraps
-    round a loop."""
+    over 2 * `hold` samples instead of clipping them; the gain wraps round a
+    loop."""
     n = len(s)
     floor = [1.0] * n
     for i, v in enumerate(s):
@@ -435,8 +435,9 @@ def game_over_music():
 
 # Each line's mood: festival's speaking rate, then sox's pitch shift in cents
 # and its bends (start s, cents, length s), which shape the tune of the line.
-# Shifting a whole line up costs the listener more than it adds: the recogniser
-# missed two lines in three at +300 cents, so the moods live in tempo and tune.
+# Shifting whole lines up costs the listener more than it adds (greetings at
+# +150 cents and the praise at +300 took the recogniser's word error rate at
+# pitch 1.0 from 19% to 50%), so the moods live mostly in tempo and tune.
 MOODS = {
     "friendly": dict(rate=0.95, cents=50, bends=((0.0, 120, 0.2),
                                                  (0.25, -120, 0.35))),
