@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -17,13 +19,12 @@ std::string ScorePath(const CGame& game) {
 }
 
 // Fills the table from the file or with the default one, and says what the file was like.
-port::ScoreFileRead LoadTable(CGame& game) {
+// Without a data folder there is no file.
+port::ScoreFileRead LoadTable(CGame& game, port::ScoreFile* file) {
     std::uint8_t bytes[kFileSize] = {};
     std::size_t count = 0;
-    const std::string path = ScorePath(game);
-    const port::ScoreFileRead result = path.empty()
-                                           ? port::ScoreFileRead::Missing
-                                           : port::ReadScoreFile(path, bytes, kFileSize, count);
+    const port::ScoreFileRead result =
+        file == nullptr ? port::ScoreFileRead::Missing : file->Read(bytes, kFileSize, count);
     game.highScores.clear();
     if (result == port::ScoreFileRead::Read) {
         // Records cut short keep the bytes that are there; the rest read as 0. The bytes are
@@ -44,40 +45,70 @@ port::ScoreFileRead LoadTable(CGame& game) {
     return result;
 }
 
-} // namespace
-
-void CGame::ReadScores() {
-    LoadTable(*this);
-}
-
-void CGame::WriteScores() {
-    const std::string path = ScorePath(*this);
-    if (path.empty() || highScores.size() < static_cast<std::size_t>(kEntries)) {
+// Writes the first ten entries. A file that cannot be written saves nothing (the reason goes to
+// standard error); the table in memory stays as it is.
+void SaveTable(const CGame& game, port::ScoreFile& file) {
+    if (game.highScores.size() < static_cast<std::size_t>(kEntries)) {
         return;
     }
     std::uint8_t bytes[kFileSize];
     for (int i = 0; i < kEntries; ++i) {
-        const auto value = static_cast<std::uint32_t>(highScores[static_cast<std::size_t>(i)]);
+        const auto value = static_cast<std::uint32_t>(game.highScores[static_cast<std::size_t>(i)]);
         for (int b = 0; b < 4; ++b) {
             bytes[4 * i + b] = static_cast<std::uint8_t>(value >> (8 * b));
         }
     }
-    // A folder we cannot write to saves nothing; the table in memory stays as it is.
-    if (port::ReplaceScoreFile(path, bytes, kFileSize)) {
-        port::CurrentSystem().DataFileSaved(path);
+    // The back end hears of the file once it is whole on disk (the browser then keeps it).
+    if (file.Replace(bytes, kFileSize)) {
+        port::CurrentSystem().DataFileSaved(file.Path());
     }
 }
 
+} // namespace
+
+void CGame::ReadScores() {
+    const std::string path = ScorePath(*this);
+    if (path.empty()) {
+        LoadTable(*this, nullptr);
+        return;
+    }
+    port::ScoreFile file(path);
+    LoadTable(*this, &file);
+}
+
+void CGame::WriteScores() {
+    const std::string path = ScorePath(*this);
+    if (path.empty()) {
+        return;
+    }
+    port::ScoreFile file(path);
+    file.Lock();
+    SaveTable(*this, file);
+}
+
 void CGame::RecordTotal() {
-    const port::ScoreFileRead read = LoadTable(*this);
+    // Held from the read to the rename: a copy of the game ending its game meanwhile waits, then
+    // reads the table with this total in it.
+    const std::string path = ScorePath(*this);
+    std::optional<port::ScoreFile> file;
+    if (!path.empty()) {
+        file.emplace(path);
+        file->Lock();
+    }
+    const port::ScoreFileRead read = LoadTable(*this, file ? &*file : nullptr);
     for (std::size_t i = 0; i < static_cast<std::size_t>(kEntries); ++i) {
         if (highScores[i] < totalScore) {
             highScores.insert(highScores.begin() + static_cast<std::ptrdiff_t>(i), totalScore);
             break;
         }
     }
+    if (!file) {
+        return;
+    }
     // A table we could not read is shown as the default one, but never saved over the real one.
-    if (read != port::ScoreFileRead::Unreadable) {
-        WriteScores();
+    if (read == port::ScoreFileRead::Unreadable) {
+        file->ReportNotSaved();
+    } else {
+        SaveTable(*this, *file);
     }
 }

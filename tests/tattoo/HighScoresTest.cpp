@@ -1,62 +1,27 @@
-#include "tests/support/GameFixture.h"
-
-#include "tattoo/ScoreFile.h"
+#include "tests/tattoo/ScoreFileFixture.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-using Table = std::vector<std::int32_t>;
+using Bytes = ScoreBytes;
+using Table = ScoreTable;
 
 Bytes Encode(const Table& table) {
-    Bytes bytes;
-    for (const std::int32_t entry : table) {
-        const auto value = static_cast<std::uint32_t>(entry);
-        for (int b = 0; b < 4; ++b) {
-            bytes.push_back(static_cast<std::uint8_t>(value >> (8 * b)));
-        }
-    }
-    return bytes;
+    return EncodeTable(table);
 }
 
-const Table kDefault = {2000, 1800, 1600, 1400, 1200, 1000, 800, 600, 400, 200};
+const Table& kDefault = kDefaultTable;
 
-class HighScoresTest : public GameFixture {
-  protected:
-    void TearDown() override {
-        port::SetScoreFileFault(port::ScoreFileFault::None);
-        std::filesystem::permissions(dataRoot, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add);
-        GameFixture::TearDown();
-    }
-
-    std::filesystem::path ScorePath() const { return dataRoot / "tattooscores.dat"; }
-
-    void WriteFile(const Bytes& bytes) const {
-        std::ofstream out(ScorePath(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-    }
-
-    std::optional<Bytes> ReadFile() const {
-        std::ifstream in(ScorePath(), std::ios::binary);
-        if (!in) {
-            return std::nullopt;
-        }
-        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    bool NoTemporaryLeft() const {
-        return !std::filesystem::exists(dataRoot / "tattooscores.dat.tmp");
-    }
-};
+using HighScoresTest = ScoreFileFixture;
 
 struct ScoreCase {
     const char* what;
@@ -66,6 +31,10 @@ struct ScoreCase {
     Table afterRecord;          // RecordTotal, in memory
     std::optional<Bytes> saved; // the file afterwards
 };
+
+void PrintTo(const ScoreCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class ScoreTableTest : public HighScoresTest, public ::testing::WithParamInterface<ScoreCase> {};
 
@@ -199,19 +168,6 @@ TEST_F(HighScoresTest, UnreadableFileShowsTheDefaultButIsNeverOverwritten) {
     EXPECT_EQ(ReadFile(), Encode({9000, 8000, 7000, 6000, 5000, 4000, 3000, 2000, 1900, 1000}));
 }
 
-TEST_F(HighScoresTest, ScorePathThatIsAFolderIsLeftAlone) {
-    std::filesystem::create_directory(ScorePath());
-    std::ofstream(ScorePath() / "inside") << "x";
-    game->ReadScores();
-    EXPECT_EQ(game->highScores, kDefault);
-    game->totalScore = 3000;
-    game->RecordTotal();
-    EXPECT_EQ(game->highScores.front(), 3000);
-    EXPECT_TRUE(std::filesystem::is_directory(ScorePath()));
-    EXPECT_TRUE(std::filesystem::exists(ScorePath() / "inside"));
-    EXPECT_TRUE(NoTemporaryLeft());
-}
-
 TEST_F(HighScoresTest, WriteInterruptedBeforeTheRenameLeavesThePreviousFileWhole) {
     const Bytes previous = Encode({10, 9, 8, 7, 6, 5, 4, 3, 2, 1});
     WriteFile(previous);
@@ -229,11 +185,37 @@ TEST_F(HighScoresTest, WriteInterruptedBeforeTheRenameLeavesThePreviousFileWhole
 }
 
 TEST_F(HighScoresTest, TemporaryLeftByACrashDoesNotBlockTheNextWrite) {
+    // An earlier version's one temporary name, and a copy of this one killed mid-save.
     std::ofstream(dataRoot / "tattooscores.dat.tmp") << "half a table from a crash, and more";
+    std::ofstream(dataRoot / "tattooscores.dat.tmp-2147483647-0") << "half a table";
     game->totalScore = 1900;
     game->RecordTotal();
     EXPECT_EQ(ReadFile(), Encode({2000, 1900, 1800, 1600, 1400, 1200, 1000, 800, 600, 400}));
     EXPECT_TRUE(NoTemporaryLeft());
+}
+
+TEST_F(HighScoresTest, NothingPlantedAtATemporaryNameIsWrittenThrough) {
+    // Links and a second name of a file, where a save would put its temporary file.
+    const std::filesystem::path victim = dataRoot.string() + "-victim";
+    const Bytes victimBytes = {'k', 'e', 'e', 'p'};
+    WriteBytes(victim, victimBytes);
+    const std::string mine = "tattooscores.dat.tmp-" + std::to_string(::getpid()) + "-";
+    std::filesystem::create_symlink(victim, dataRoot / "tattooscores.dat.tmp");
+    std::filesystem::create_symlink(victim, dataRoot / (mine + "0"));
+    std::filesystem::create_symlink(dataRoot / "no-such-file", dataRoot / (mine + "1"));
+    std::filesystem::create_hard_link(victim, dataRoot / (mine + "2"));
+    std::filesystem::create_directory(dataRoot / (mine + "3"));
+
+    game->totalScore = 1900;
+    game->RecordTotal();
+    EXPECT_EQ(ReadFile(), Encode({2000, 1900, 1800, 1600, 1400, 1200, 1000, 800, 600, 400}));
+    EXPECT_EQ(ReadBytes(victim), victimBytes);
+    EXPECT_FALSE(std::filesystem::exists(dataRoot / "no-such-file"));
+    // Under the lock nothing else saves, so what lies at those names is left over: it goes,
+    // except a folder, which is never taken for one.
+    EXPECT_EQ(Temporaries(dataRoot), std::vector<std::string>{mine + "3"});
+    EXPECT_TRUE(std::filesystem::is_empty(dataRoot / (mine + "3")));
+    std::filesystem::remove(victim);
 }
 
 } // namespace

@@ -1,0 +1,190 @@
+// Copies of the game ending their games at the same moment, as real processes on one score file:
+// every copy's total reaches the table, and whoever reads the file meanwhile finds a whole table,
+// also when copies are killed in the middle of their save.
+#include "tests/tattoo/ScoreFileFixture.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kCopies = 8;
+const ScoreTable kStart = {-1, -2, -3, -4, -5, -6, -7, -8, -9, -10};
+
+// TATTOO_SCORE_ROUNDS runs longer soaks than the suite's.
+int Rounds(int usual) {
+    const char* asked = std::getenv("TATTOO_SCORE_ROUNDS");
+    return asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : usual;
+}
+
+// How many of the copies' totals of 0 a file holds, when it is a table some of them made from
+// the starting one: whole, 0 as often as copies got in, then the starting table cut to fit.
+std::optional<int> ZerosIn(const ScoreBytes& bytes) {
+    if (bytes.size() != 40) {
+        return std::nullopt;
+    }
+    const auto entry = [&](int i) {
+        const std::size_t at = 4 * static_cast<std::size_t>(i);
+        return static_cast<std::int32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                         static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+    };
+    int zeros = 0;
+    while (zeros < 10 && entry(zeros) == 0) {
+        ++zeros;
+    }
+    if (zeros > kCopies) {
+        return std::nullopt;
+    }
+    for (int i = zeros; i < 10; ++i) {
+        if (entry(i) != -(i - zeros + 1)) {
+            return std::nullopt;
+        }
+    }
+    return zeros;
+}
+
+std::string Hex(const std::optional<ScoreBytes>& bytes) {
+    if (!bytes) {
+        return "no file";
+    }
+    std::string text = std::to_string(bytes->size()) + " bytes:";
+    for (const std::uint8_t b : *bytes) {
+        char two[4];
+        std::snprintf(two, sizeof two, " %02x", b);
+        text += two;
+    }
+    return text;
+}
+
+class ScoreFileCopiesTest : public ScoreFileFixture {
+  protected:
+    struct Round {
+        int survivors = 0;       // copies that ended their game (not killed first)
+        int zeros = -1;          // totals in the final table; -1: not a table of this round
+        long tablesSeen = 0;     // whole tables read while the copies ran
+        std::string broken;      // the first read that was not a whole table of the round
+        bool copyFailed = false; // a copy not killed by us exited otherwise than with 0
+    };
+
+    // Starts kCopies processes that end a game worth 0 together, over the starting table; the
+    // first `kill` of them are killed at random moments of the round. Reads the file all along.
+    Round RunRound(std::mt19937& random, int kill) {
+        WriteFile(EncodeTable(kStart));
+        game->totalScore = 0;
+        int start[2];
+        EXPECT_EQ(::pipe(start), 0);
+        std::vector<pid_t> copies;
+        for (int i = 0; i < kCopies; ++i) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::close(start[1]);
+                char go = 0;
+                // All copies wait here until the pipe closes, then end their game at once.
+                while (::read(start[0], &go, 1) < 0) {
+                }
+                game->RecordTotal();
+                ::_exit(0);
+            }
+            EXPECT_GT(pid, 0);
+            copies.push_back(pid);
+        }
+        ::close(start[0]);
+        const auto began = std::chrono::steady_clock::now();
+        ::close(start[1]);
+
+        std::uniform_int_distribution<int> moment(0, 6000);
+        std::vector<std::chrono::steady_clock::time_point> killAt;
+        for (int i = 0; i < kill; ++i) {
+            killAt.push_back(began + std::chrono::microseconds(moment(random)));
+        }
+        Round round;
+        std::vector<bool> running(kCopies, true);
+        std::vector<bool> killed(kCopies, false);
+        int left = kCopies;
+        while (left > 0) {
+            for (int i = 0; i < kill; ++i) {
+                if (running[i] && !killed[i] && std::chrono::steady_clock::now() >= killAt[i]) {
+                    ::kill(copies[i], SIGKILL);
+                    killed[i] = true;
+                }
+            }
+            const std::optional<ScoreBytes> seen = ReadFile();
+            if (seen && ZerosIn(*seen)) {
+                ++round.tablesSeen;
+            } else if (round.broken.empty()) {
+                round.broken = Hex(seen);
+            }
+            for (int i = 0; i < kCopies; ++i) {
+                int status = 0;
+                if (running[i] && ::waitpid(copies[i], &status, WNOHANG) == copies[i]) {
+                    running[i] = false;
+                    --left;
+                    const bool exitedWell = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+                    round.survivors += exitedWell ? 1 : 0;
+                    round.copyFailed |= !exitedWell && !killed[i];
+                }
+            }
+        }
+        const std::optional<ScoreBytes> final = ReadFile();
+        round.zeros = final ? ZerosIn(*final).value_or(-1) : -1;
+        if (round.zeros < 0 && round.broken.empty()) {
+            round.broken = "at the end: " + Hex(final);
+        }
+        return round;
+    }
+};
+
+TEST_F(ScoreFileCopiesTest, CopiesEndingTogetherKeepEveryTotal) {
+    const int rounds = Rounds(40);
+    std::mt19937 random(15);
+    long tablesChecked = 0;
+    int totalsKept = 0;
+    for (int r = 0; r < rounds; ++r) {
+        const Round round = RunRound(random, 0);
+        ASSERT_FALSE(round.copyFailed) << "round " << r;
+        ASSERT_EQ(round.broken, "") << "round " << r << ": not a whole table";
+        ASSERT_EQ(round.zeros, kCopies) << "round " << r << ": totals lost";
+        tablesChecked += round.tablesSeen + 1;
+        totalsKept += round.zeros;
+    }
+    std::printf("%d rounds of %d copies: %ld tables checked, %d of %d totals kept\n", rounds,
+                kCopies, tablesChecked, totalsKept, rounds * kCopies);
+}
+
+TEST_F(ScoreFileCopiesTest, CopiesKilledMidSaveNeverLeaveABrokenTable) {
+    const int rounds = Rounds(40);
+    std::mt19937 random(1537);
+    long tablesChecked = 0;
+    int survivors = 0;
+    int totalsKept = 0;
+    for (int r = 0; r < rounds; ++r) {
+        const Round round = RunRound(random, kCopies / 2);
+        ASSERT_FALSE(round.copyFailed) << "round " << r;
+        ASSERT_EQ(round.broken, "") << "round " << r << ": not a whole table";
+        // A killed copy may or may not have got its total in; every other copy has.
+        ASSERT_GE(round.zeros, round.survivors) << "round " << r << ": totals lost";
+        tablesChecked += round.tablesSeen + 1;
+        survivors += round.survivors;
+        totalsKept += round.zeros;
+    }
+    // What killed copies left behind is cleared by the next save.
+    game->totalScore = -100;
+    game->RecordTotal();
+    EXPECT_TRUE(NoTemporaryLeft());
+    std::printf("%d rounds of %d copies, %d of them shot at random moments (%d killed before "
+                "their game ended): %ld tables checked, %d totals kept (%d of copies that ended "
+                "their game)\n",
+                rounds, kCopies, kCopies / 2, rounds * kCopies - survivors, tablesChecked,
+                totalsKept, survivors);
+}
+
+} // namespace
