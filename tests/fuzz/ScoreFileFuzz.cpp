@@ -1,6 +1,6 @@
 // Reading arbitrary score files: whatever the bytes, the table has ten entries, each the
 // little-endian value of its four bytes (zeros past the end), and recording a total afterwards
-// writes back a 40-byte file.
+// writes back a 40-byte file and leaves nothing else beside it.
 #include "game/Game.h"
 #include "platform/headless/HeadlessSystem.h"
 
@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -82,6 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t length = h.game->highScores.size();
     Check(length == 10 || length == 11);
     Check(std::filesystem::file_size(h.path) == 40);
+    // The save's temporary file went into place: the score file is all the folder holds.
+    Check(std::distance(std::filesystem::directory_iterator(h.folder),
+                        std::filesystem::directory_iterator()) == 1);
     h.game->ReadScores();
     // The new table is the old one with the total inserted before its first smaller entry.
     std::size_t insertAt = 10;
