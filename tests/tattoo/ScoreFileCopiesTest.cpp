@@ -73,6 +73,7 @@ class ScoreFileCopiesTest : public ScoreFileFixture {
         long tablesSeen = 0;     // whole tables read while the copies ran
         std::string broken;      // the first read that was not a whole table of the round
         bool copyFailed = false; // a copy not killed by us exited otherwise than with 0
+        int leftovers = 0;       // temporaries of copies killed between creating and renaming
     };
 
     // Starts kCopies processes that end a game worth 0 together, over the starting table; the
@@ -134,6 +135,7 @@ class ScoreFileCopiesTest : public ScoreFileFixture {
                 }
             }
         }
+        round.leftovers = static_cast<int>(Temporaries(dataRoot).size());
         const std::optional<ScoreBytes> final = ReadFile();
         round.zeros = final ? ZerosIn(*final).value_or(-1) : -1;
         if (round.zeros < 0 && round.broken.empty()) {
@@ -166,6 +168,7 @@ TEST_F(ScoreFileCopiesTest, CopiesKilledMidSaveNeverLeaveABrokenTable) {
     long tablesChecked = 0;
     int survivors = 0;
     int totalsKept = 0;
+    int leftovers = 0;
     for (int r = 0; r < rounds; ++r) {
         const Round round = RunRound(random, kCopies / 2);
         ASSERT_FALSE(round.copyFailed) << "round " << r;
@@ -175,16 +178,17 @@ TEST_F(ScoreFileCopiesTest, CopiesKilledMidSaveNeverLeaveABrokenTable) {
         tablesChecked += round.tablesSeen + 1;
         survivors += round.survivors;
         totalsKept += round.zeros;
+        leftovers += round.leftovers;
     }
     // What killed copies left behind is cleared by the next save.
     game->totalScore = -100;
     game->RecordTotal();
     EXPECT_TRUE(NoTemporaryLeft());
     std::printf("%d rounds of %d copies, %d of them shot at random moments (%d killed before "
-                "their game ended): %ld tables checked, %d totals kept (%d of copies that ended "
-                "their game)\n",
-                rounds, kCopies, kCopies / 2, rounds * kCopies - survivors, tablesChecked,
-                totalsKept, survivors);
+                "their game ended, %d temporaries left mid-save): %ld tables checked, %d totals "
+                "kept (%d of copies that ended their game)\n",
+                rounds, kCopies, kCopies / 2, rounds * kCopies - survivors, leftovers,
+                tablesChecked, totalsKept, survivors);
 }
 
 } // namespace
