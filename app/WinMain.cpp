@@ -1,6 +1,8 @@
 #include "app/WinMain.h"
 
 #include "app/Session.h"
+#include "gfx/WindowIcon.h"
+#include "platform/System.h"
 #include "platform/sdl/SdlAudioOutput.h"
 #include "platform/sdl/SdlSystem.h"
 
@@ -61,6 +63,7 @@ int TattooMain(int argc, char** argv) {
         std::fprintf(stderr, "tattoo: %s\n", error.c_str());
         return 1;
     }
+    port::SetWindowIcon(port::LoadWindowIcon());
     // Before LoadAssets starts the sound system; without a sound device the game plays silent.
     port::UseSdlAudioOutput();
     int result = 0;

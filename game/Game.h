@@ -1,10 +1,10 @@
 #pragma once
 // The one object that holds the whole game. Its operations are spread over the subsystem
 // folders (game/, tattoo/, screens/, app/), one concern a file.
-#include "app/FrameTimer.h"
-#include "app/GDISurface.h"
 #include "audio/Sound.h"
+#include "game/FrameTimer.h"
 #include "gfx/Bitmap.h"
+#include "gfx/GDISurface.h"
 #include "gfx/GX.h"
 #include "platform/System.h"
 #include "widgets/BitmapFont.h"

@@ -17,7 +17,6 @@ struct Display {
     std::atomic<std::uint64_t> completedCount{0};
     std::atomic<bool> open{false};
     std::atomic<bool> drawing{false};
-    std::atomic<FrameListener*> listener{nullptr};
 };
 
 Display& TheDisplay() {
@@ -52,28 +51,28 @@ int GXEndDraw() {
     if (!display.drawing.exchange(false)) {
         return 0;
     }
+    Frame frame;
     {
         // Handed over by swapping, not copied: every caller writes the whole frame between
         // GXBeginDraw and GXEndDraw, so the buffer handed out next needs no old contents, and a
         // frame costs one copy of 153,600 bytes less.
         std::lock_guard<std::mutex> guard(display.frameLock);
         display.frameBuffer.swap(display.completed);
-        display.completedCount.fetch_add(1);
+        frame.number = display.completedCount.fetch_add(1) + 1;
     }
+    // The buffer just given back holds the frame before, so whether anything changed is known
+    // here, and a back end skips a frame at rest without a copy of its own.
+    frame.pixels = display.completed.data();
+    frame.changed = frame.number == 1 || display.completed != display.frameBuffer;
+    // Still under the draw lock: no other frame can replace these pixels during the call.
+    PresentFrame(frame);
     display.drawLock.unlock();
-    if (FrameListener* listener = display.listener.load()) {
-        listener->FrameCompleted();
-    }
     return 1;
 }
 
 int GXCloseDisplay() {
     TheDisplay().open.store(false);
     return 1;
-}
-
-void SetFrameListener(FrameListener* listener) {
-    TheDisplay().listener.store(listener);
 }
 
 std::uint64_t CompletedFrameCount() {

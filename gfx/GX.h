@@ -1,7 +1,8 @@
 #pragma once
 // The display library the game was written against, answered for the handheld's 240 x 320
-// RGB565 screen. The frame buffer belongs to this layer; whoever shows frames (a window, or a
-// test) takes the newest completed one from here.
+// RGB565 screen. The frame buffer belongs to this layer; every completed frame is handed down to
+// the frame sink a back end installed (port::PresentFrame), and the newest one can be copied
+// from here.
 #include "platform/System.h"
 
 #include <cstdint>
@@ -20,8 +21,8 @@ struct GXDisplayProperties {
 
 constexpr unsigned int GX_FULLSCREEN = 1;
 constexpr std::uint32_t kGXFormat565 = 0x0080;
-constexpr int kDisplayWidth = 240;
-constexpr int kDisplayHeight = 320;
+constexpr int kDisplayWidth = kFrameWidth;
+constexpr int kDisplayHeight = kFrameHeight;
 
 // Constant answers, so it is safe during static initialisation, before anything is opened.
 GXDisplayProperties GXGetDisplayProperties();
@@ -31,14 +32,6 @@ int GXOpenDisplay(HWND window, unsigned int flags);
 void* GXBeginDraw();
 int GXEndDraw();
 int GXCloseDisplay();
-
-// Told of every completed frame (on the thread that completed it).
-class FrameListener {
-  public:
-    virtual ~FrameListener() = default;
-    virtual void FrameCompleted() = 0;
-};
-void SetFrameListener(FrameListener* listener);
 
 // Number of frames completed since the process started.
 std::uint64_t CompletedFrameCount();

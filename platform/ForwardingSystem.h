@@ -35,6 +35,7 @@ class ForwardingSystem : public System {
     }
     std::string DataRoot() override { return inner_->DataRoot(); }
     void DataFileSaved(const std::string& path) override { inner_->DataFileSaved(path); }
+    void SetWindowIcon(const IconImage& icon) override { inner_->SetWindowIcon(icon); }
 
     System& Inner() { return *inner_; }
     // Hands the back end below back, leaving this one empty.

@@ -61,6 +61,9 @@ int GetVersionMajor() { return CurrentSystem().GetVersionMajor(); }
 void Sleep(unsigned int milliseconds) {
     SleepBesideWork(milliseconds);
 }
+void SetWindowIcon(const IconImage& icon) {
+    CurrentSystem().SetWindowIcon(icon);
+}
 void SetThreadPriorityBelowNormal() { CurrentSystem().SetThreadPriorityBelowNormal(); }
 
 bool QueryPerformanceCounter(std::int64_t* value) {

@@ -1,6 +1,8 @@
 #pragma once
 // The handheld's window manager and kernel services the game calls, answered by a back end:
 // the headless one (tests, replays, benchmarks; the default) or the SDL2 one (the real game).
+#include "platform/Presentation.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -68,6 +70,9 @@ class System {
     // Told once a file below DataRoot() has been replaced in full, so that a back end whose
     // folder is not lasting storage by itself (the browser's) can keep the new contents.
     virtual void DataFileSaved(const std::string& /*path*/) {}
+    // The window's icon, given before the window is first shown; a back end without a window
+    // of its own ignores it.
+    virtual void SetWindowIcon(const IconImage& /*icon*/) {}
 };
 
 // The back end in use; the headless one until another is installed.
@@ -96,5 +101,6 @@ void Sleep(unsigned int milliseconds);
 void SetThreadPriorityBelowNormal();
 bool QueryPerformanceCounter(std::int64_t* value);
 bool QueryPerformanceFrequency(std::int64_t* value);
+void SetWindowIcon(const IconImage& icon);
 
 } // namespace port

@@ -1,8 +1,6 @@
 #include "platform/sdl/SdlSystem.h"
 
-#include "gfx/GX.h"
-#include "gfx/PictureDecoder.h"
-#include "platform/Resources.h"
+#include "platform/Presentation.h"
 #include "platform/System.h"
 #include "platform/Window.h"
 #include "platform/headless/HeadlessSystem.h"
@@ -11,7 +9,9 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -21,40 +21,7 @@
 namespace port {
 namespace {
 
-constexpr int kWindowIconId = 9100;
-
-// The desktop icon's 64 x 64 picture; its rounded corners are pure black, the game's
-// transparent colour, and become see-through here.
-void SetWindowIcon(SDL_Window* window) {
-    const Resource* resource = FindResource("GIF", kWindowIconId);
-    if (resource == nullptr) {
-        return;
-    }
-    std::unique_ptr<DecodedPicture> picture = DecodePicture(resource->data, resource->size);
-    if (!picture) {
-        return;
-    }
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, picture->width, picture->height, 32,
-                                                       SDL_PIXELFORMAT_RGBA32);
-    if (icon == nullptr) {
-        return;
-    }
-    for (int y = 0; y < picture->height; ++y) {
-        auto* row =
-            static_cast<std::uint8_t*>(icon->pixels) + static_cast<std::ptrdiff_t>(y) * icon->pitch;
-        for (int x = 0; x < picture->width; ++x) {
-            const std::uint8_t* rgb =
-                &picture->rgb[(static_cast<std::size_t>(y) * picture->width + x) * 3];
-            const bool transparent = rgb[0] < 8 && rgb[1] < 8 && rgb[2] < 8;
-            row[x * 4] = rgb[0];
-            row[x * 4 + 1] = rgb[1];
-            row[x * 4 + 2] = rgb[2];
-            row[x * 4 + 3] = transparent ? 0 : 255;
-        }
-    }
-    SDL_SetWindowIcon(window, icon);
-    SDL_FreeSurface(icon);
-}
+constexpr std::size_t kFramePixels = static_cast<std::size_t>(kFrameWidth) * kFrameHeight;
 
 constexpr WPARAM kLeftButtonFlag = 0x0001; // the handheld's MK_LBUTTON
 
@@ -108,15 +75,15 @@ std::string PrefPath() {
     return folder;
 }
 
-class SdlSystem final : public System, public FrameListener {
+class SdlSystem final : public System, public FrameSink {
   public:
     explicit SdlSystem(SDL_Window* window)
         : sdlWindow_(window), mainThread_(std::this_thread::get_id()), dataRoot_(PrefPath()) {
-        SetFrameListener(this);
+        SetFrameSink(this);
     }
 
     ~SdlSystem() override {
-        SetFrameListener(nullptr);
+        SetFrameSink(nullptr);
         if (sdlWindow_ != nullptr) {
             SDL_DestroyWindow(sdlWindow_);
         }
@@ -242,10 +209,10 @@ class SdlSystem final : public System, public FrameListener {
     int GetSystemMetrics(int index) override {
         // The handheld's screen, whatever the desktop's size: the game lays itself out on it.
         if (index == SM_CXSCREEN) {
-            return kDisplayWidth;
+            return kFrameWidth;
         }
         if (index == SM_CYSCREEN) {
-            return kDisplayHeight;
+            return kFrameHeight;
         }
         return 0;
     }
@@ -268,11 +235,42 @@ class SdlSystem final : public System, public FrameListener {
     std::string DataRoot() override { return dataRoot_; }
 
     // A frame completed on the main thread (the loading screen, a paint) is shown at once; one
-    // from the render thread waits for the main thread's next look at the queue.
-    void FrameCompleted() override {
+    // from the render thread is kept for the main thread's next look at the queue. A frame with
+    // the same pixels as the one before is not drawn again: a level at rest renders the same
+    // picture 28 times a second, and scaling it into the window is most of what the game costs.
+    void PresentFrame(const Frame& frame) override {
+        if (!frame.changed && onScreenValid_.load()) {
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> guard(frameLock_);
+            pending_.assign(frame.pixels, frame.pixels + kFramePixels);
+            newPicture_ = true;
+        }
         if (std::this_thread::get_id() == mainThread_) {
             PresentIfNeeded();
         }
+    }
+
+    // The desktop icon's rounded corners come see-through.
+    void SetWindowIcon(const IconImage& icon) override {
+        if (sdlWindow_ == nullptr || icon.width <= 0 || icon.height <= 0 ||
+            icon.rgba.size() < static_cast<std::size_t>(icon.width) * icon.height * 4) {
+            return;
+        }
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, icon.width, icon.height, 32, SDL_PIXELFORMAT_RGBA32);
+        if (surface == nullptr) {
+            return;
+        }
+        const std::size_t rowBytes = static_cast<std::size_t>(icon.width) * 4;
+        for (int y = 0; y < icon.height; ++y) {
+            std::memcpy(static_cast<std::uint8_t*>(surface->pixels) +
+                            static_cast<std::ptrdiff_t>(y) * surface->pitch,
+                        icon.rgba.data() + static_cast<std::size_t>(y) * rowBytes, rowBytes);
+        }
+        SDL_SetWindowIcon(sdlWindow_, surface);
+        SDL_FreeSurface(surface);
     }
 
   private:
@@ -432,28 +430,26 @@ class SdlSystem final : public System, public FrameListener {
         }
     }
 
-    // The newest completed frame, once per new frame and again when the window was exposed,
-    // resized or its visible part changed; never more. A new frame with the same pixels as the
-    // one on screen is not drawn again: a level at rest renders the same picture 28 times a
-    // second, and scaling it into the window is most of what the game costs.
+    // The newest new picture, once, and again when the window was exposed, resized or its
+    // visible part changed; never more.
     void PresentIfNeeded() {
         if (sdlWindow_ == nullptr || window_ == nullptr || !window_->visible) {
             return;
         }
-        const std::uint64_t newest = CompletedFrameCount();
-        if (newest == presented_ && !exposed_) {
+        bool redraw = exposed_ || !onScreenValid_.load();
+        {
+            std::lock_guard<std::mutex> guard(frameLock_);
+            if (newPicture_) {
+                shown_.swap(pending_);
+                newPicture_ = false;
+                redraw = true;
+            }
+        }
+        if (!redraw) {
             return;
         }
-        presented_ = CopyNewestFrame(frame_);
-        const bool redraw = exposed_ || !onScreenValid_;
         exposed_ = false;
-        if (!redraw && frame_ == onScreen_) {
-            return;
-        }
-        onScreenValid_ = presenter_.Present(sdlWindow_, frame_, visible_);
-        if (onScreenValid_) {
-            onScreen_.swap(frame_);
-        }
+        onScreenValid_.store(presenter_.Present(sdlWindow_, shown_, visible_));
     }
 
     SDL_Window* sdlWindow_ = nullptr;
@@ -463,18 +459,20 @@ class SdlSystem final : public System, public FrameListener {
     std::mutex queueLock_;
     std::deque<MSG> queue_;
     sdl::SdlPresenter presenter_;
-    std::vector<std::uint16_t> frame_;
-    std::vector<std::uint16_t> onScreen_; // the pixels the window shows, when onScreenValid_
-    bool onScreenValid_ = false;
-    std::uint64_t presented_ = 0;
+    std::mutex frameLock_; // guards pending_ and newPicture_, which the render thread fills
+    std::vector<std::uint16_t> pending_ = std::vector<std::uint16_t>(kFramePixels, 0);
+    bool newPicture_ = false;
+    // The pixels the window shows (when onScreenValid_), or shows next time it is drawn.
+    std::vector<std::uint16_t> shown_ = std::vector<std::uint16_t>(kFramePixels, 0);
+    std::atomic<bool> onScreenValid_{false};
     bool exposed_ = true;
     sdl::VisibleRect visible_;
     sdl::PicturePoint lastPoint_;
     bool stroking_ = false;
     bool shownOnce_ = false;
     bool destroyPosted_ = false;
-    int pictureWidth_ = kDisplayWidth;
-    int pictureHeight_ = kDisplayHeight;
+    int pictureWidth_ = kFrameWidth;
+    int pictureHeight_ = kFrameHeight;
 };
 
 } // namespace
@@ -516,7 +514,7 @@ bool UseSdlSystem(std::string* error) {
         return false;
     }
     SDL_Window* window = SDL_CreateWindow(
-        "Tattoo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDisplayWidth, kDisplayHeight,
+        "Tattoo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kFrameWidth, kFrameHeight,
         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
         if (error != nullptr) {
@@ -528,7 +526,6 @@ bool UseSdlSystem(std::string* error) {
         SDL_Quit();
         return false;
     }
-    SetWindowIcon(window);
     InstallSystem(std::make_unique<SdlSystem>(window));
     return true;
 }

@@ -1,6 +1,6 @@
 #include "platform/web/WebSystem.h"
 
-#include "gfx/GX.h"
+#include "platform/Presentation.h"
 #include "platform/System.h"
 #include "platform/Window.h"
 #include "platform/headless/HeadlessSystem.h"
@@ -30,16 +30,13 @@ int GameState() {
 }
 
 // The canvas, fed with every completed frame (the game completes them on its one thread).
-class PageFrames final : public FrameListener {
+class PageFrames final : public FrameSink {
   public:
-    PageFrames() { SetFrameListener(this); }
-    ~PageFrames() override { SetFrameListener(nullptr); }
+    PageFrames() { SetFrameSink(this); }
+    ~PageFrames() override { SetFrameSink(nullptr); }
 
-    void FrameCompleted() override {
-        if (CopyNewestFrame(frame_) == 0) {
-            return;
-        }
-        canvas_.Show(frame_.data());
+    void PresentFrame(const Frame& frame) override {
+        canvas_.Show(frame.pixels);
         tattoo_page_note_frame(GameState(), canvas_.Hash().c_str());
         if (loading_) {
             YieldForLoadingScreen();
@@ -60,7 +57,6 @@ class PageFrames final : public FrameListener {
     }
 
     web::WebCanvas canvas_;
-    std::vector<std::uint16_t> frame_;
     bool loading_ = true;
     double lastYield_ = 0.0;
 };
@@ -153,10 +149,10 @@ class WebSystem final : public System {
     int GetSystemMetrics(int index) override {
         // The handheld's screen, whatever the page's size: the game lays itself out on it.
         if (index == SM_CXSCREEN) {
-            return kDisplayWidth;
+            return kFrameWidth;
         }
         if (index == SM_CYSCREEN) {
-            return kDisplayHeight;
+            return kFrameHeight;
         }
         return 0;
     }

@@ -22,7 +22,7 @@ namespace {
 
 using port::MakePointParam;
 
-class GameRunTest : public ::testing::Test, public port::FrameListener {
+class GameRunTest : public ::testing::Test, public port::FrameSink {
   protected:
     void SetUp() override {
         auto headless = std::make_unique<port::HeadlessSystem>();
@@ -38,16 +38,16 @@ class GameRunTest : public ::testing::Test, public port::FrameListener {
         system->SetSleepAlsoWaits(true);
         port::SetAudioOutputFactory(nullptr);
         mainThread = std::this_thread::get_id();
-        port::SetFrameListener(this);
+        port::SetFrameSink(this);
     }
 
     void TearDown() override {
-        port::SetFrameListener(nullptr);
+        port::SetFrameSink(nullptr);
         port::InstallSystem(std::make_unique<port::HeadlessSystem>());
         std::filesystem::remove_all(dataRoot);
     }
 
-    void FrameCompleted() override {
+    void PresentFrame(const port::Frame&) override {
         if (std::this_thread::get_id() == mainThread) {
             ++mainFrames;
         } else {

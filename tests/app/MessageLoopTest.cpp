@@ -129,25 +129,25 @@ TEST_F(MessageLoopTest, ClosingFadeEndsTheLoopWithoutAQuitMessage) {
     EXPECT_EQ(window->height, 0) << "the fade shrank the window to nothing";
 }
 
-class RenderThreadTest : public GameFixture, public port::FrameListener {
+class RenderThreadTest : public GameFixture, public port::FrameSink {
   protected:
     void SetUp() override {
         GameFixture::SetUp();
         gGameMain = game.get();
         port::GXOpenDisplay(nullptr, port::GX_FULLSCREEN);
-        port::SetFrameListener(this);
+        port::SetFrameSink(this);
         mainThread = std::this_thread::get_id();
     }
 
     void TearDown() override {
-        port::SetFrameListener(nullptr);
+        port::SetFrameSink(nullptr);
         port::GXCloseDisplay();
         gGameMain = nullptr;
         renderThreadRunning.store(true);
         GameFixture::TearDown();
     }
 
-    void FrameCompleted() override {
+    void PresentFrame(const port::Frame&) override {
         // Called inside RenderFrame, on the thread that drew it.
         ++frames;
         if (std::this_thread::get_id() == mainThread) {

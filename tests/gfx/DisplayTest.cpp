@@ -1,4 +1,5 @@
 #include "gfx/GX.h"
+#include "platform/Presentation.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,55 @@ TEST(DisplayTest, EachCompletedFrameIsTheOneJustDrawn) {
         EXPECT_EQ(again, copy);
     }
     port::GXCloseDisplay();
+}
+
+// What the frame sink is handed: the pixels just drawn, the frame's number, and whether anything
+// changed since the frame before (so a window skips a picture at rest without comparing).
+TEST(DisplayTest, HandsEachFrameDownWithItsNumberAndWhetherItChanged) {
+    struct Seen {
+        std::uint64_t number;
+        bool changed;
+        std::uint16_t first;
+        std::uint16_t last;
+    };
+    struct Sink final : port::FrameSink {
+        void PresentFrame(const port::Frame& frame) override {
+            seen.push_back(
+                Seen{frame.number, frame.changed, frame.pixels[0], frame.pixels[240 * 320 - 1]});
+        }
+        std::vector<Seen> seen;
+    } sink;
+    const std::vector<Seen>& seen = sink.seen;
+    port::SetFrameSink(&sink);
+    port::GXOpenDisplay(nullptr, port::GX_FULLSCREEN);
+    struct Case {
+        std::uint16_t fill;
+        std::uint16_t last; // the frame's last pixel
+        bool changed;
+    };
+    const Case cases[] = {
+        {0x0101, 0x0101, true},  // differs from whatever came before
+        {0x0101, 0x0101, false}, // the same picture again
+        {0x0101, 0x0101, false}, //
+        {0x0101, 0xFFFF, true},  // only the last pixel differs
+        {0x0101, 0x0101, true},  // and back
+        {0x0000, 0x0000, true},  //
+    };
+    for (const Case& c : cases) {
+        auto* frame = static_cast<std::uint16_t*>(port::GXBeginDraw());
+        ASSERT_NE(frame, nullptr);
+        std::fill(frame, frame + 240 * 320, c.fill);
+        frame[240 * 320 - 1] = c.last;
+        port::GXEndDraw();
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back().number, port::CompletedFrameCount());
+        EXPECT_EQ(seen.back().changed, c.changed) << std::hex << c.fill << " " << c.last;
+        EXPECT_EQ(seen.back().first, c.fill);
+        EXPECT_EQ(seen.back().last, c.last);
+    }
+    EXPECT_EQ(seen.size(), std::size(cases)) << "once per frame";
+    port::GXCloseDisplay();
+    port::SetFrameSink(nullptr);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // The window's icon (resource 9100) as the game's own picture route delivers it.
+#include "gfx/WindowIcon.h"
 #include "gfx/Bitmap.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,34 @@ TEST(WindowIconTest, ShowsTheRedHeartOnSkin) {
     const Rgb5 skin = Channels(At(icon, kSize / 2, 4));
     EXPECT_GT(skin.r, skin.g);
     EXPECT_GT(skin.g, skin.b);
+}
+
+// Handed to the window as RGBA: the same colours, the keyed corners see-through, nothing else.
+TEST(WindowIconTest, ReachesTheWindowAsRgbaWithTheKeyedPixelsClear) {
+    CGDIBitmap keyed;
+    ASSERT_EQ(keyed.LoadFromResource(kWindowIcon), 1);
+    const port::IconImage icon = port::LoadWindowIcon(kWindowIcon);
+    ASSERT_EQ(icon.width, kSize);
+    ASSERT_EQ(icon.height, kSize);
+    ASSERT_EQ(icon.rgba.size(), static_cast<std::size_t>(kSize * kSize * 4));
+    int clear = 0;
+    int mismatched = 0;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const std::uint8_t* p = &icon.rgba[static_cast<std::size_t>(y * kSize + x) * 4];
+            const bool transparent = p[3] == 0;
+            clear += transparent ? 1 : 0;
+            mismatched += transparent != (At(keyed, x, y) == 0) ? 1 : 0;
+            if (!transparent) {
+                // The top five bits of each channel are those the game keeps of the pixel.
+                const Rgb5 game = Channels(At(keyed, x, y));
+                mismatched += game.r != p[0] >> 3 || game.g != p[1] >> 3 || game.b != p[2] >> 3;
+            }
+        }
+    }
+    EXPECT_GT(clear, 4) << "the rounded corners";
+    EXPECT_EQ(mismatched, 0);
+    EXPECT_EQ(port::LoadWindowIcon(-1).width, 0) << "no such resource";
 }
 
 } // namespace
