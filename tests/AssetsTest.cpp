@@ -197,6 +197,50 @@ TEST(AssetsTest, ResultPanelLeavesTheValuesClear) {
     }
 }
 
+// The lowest inked row of a glyph cell: where the outline below the baseline ends.
+int LowestInkedRow(const CGDIBitmap& glyph) {
+    int lowest = -1;
+    for (int y = 0; y < glyph.bitmap->height; ++y) {
+        for (int x = 0; x < glyph.bitmap->width; ++x) {
+            if (At(glyph, x, y) != 0) {
+                lowest = y;
+            }
+        }
+    }
+    return lowest;
+}
+
+TEST(AssetsTest, ResultPanelLabelsSitOnTheBaselineOfTheirValues) {
+    CGDIBitmap panel;
+    Load(panel, 166);
+    ASSERT_NE(panel.bitmap, nullptr);
+    ASSERT_NE(panel.bitmap->pixels, nullptr);
+    CBitmapFont small;
+    ASSERT_EQ(small.Load(102), 1);
+    ASSERT_NE(small.glyphs['0' - 33].bitmap, nullptr);
+    // The values are digits drawn with the small font, cell tops on these screen rows; the
+    // panel is drawn 30 rows up. A label's letters must end on the row the digits end on.
+    const int digitBottom = LowestInkedRow(small.glyphs['0' - 33]);
+    ASSERT_GT(digitBottom, 0);
+    struct Row {
+        int valueX, valueY;
+    };
+    for (const Row& r : {Row{100, 4}, Row{152, 51}, Row{118, 99}}) {
+        int lowest = -1;
+        int highest = -1;
+        for (int y = r.valueY - 12; y < r.valueY + 32; ++y) {
+            for (int x = 0; x < r.valueX; ++x) {
+                if (At(panel, x, y + 30) != 0) {
+                    lowest = y;
+                    highest = highest < 0 ? y : highest;
+                }
+            }
+        }
+        EXPECT_EQ(lowest, r.valueY + digitBottom) << "label left of " << r.valueX;
+        EXPECT_GE(highest, r.valueY) << "label left of " << r.valueX;
+    }
+}
+
 TEST(AssetsTest, PanelCornersAreRoundAndTheirBandsHaveNoBlack) {
     CGDIBitmap pieces[4];
     for (int i = 0; i < 4; ++i) {

@@ -13,6 +13,16 @@ FONT_DIR = "/usr/share/fonts/truetype/dejavu"
 KEY_LIMIT = 8
 
 
+# Every word in every picture is set in one face, coloured as the game's
+# own glyph strips are: cream at the top of the capitals running to gold at
+# the baseline, with a dark red outline.
+LETTER_FONT = "DejaVuSans-Bold.ttf"
+LETTER_NARROW = "DejaVuSansCondensed-Bold.ttf"
+LETTER_TOP = (255, 252, 226)
+LETTER_BOTTOM = (255, 196, 72)
+LETTER_OUTLINE = (128, 36, 16)
+
+
 class AssetError(Exception):
     pass
 
@@ -42,55 +52,47 @@ def supersampled(size, factor, draw_fn, mode="RGB", background=(0, 0, 0)):
     return big.resize((w, h), Image.BOX)
 
 
-def vertical_gradient(size, stops):
-    """stops: list of (position 0..1, colour)."""
-    w, h = size
-    img = Image.new("RGB", size)
-    px = img.load()
-    for y in range(h):
-        t = y / max(1, h - 1)
-        for i in range(len(stops) - 1):
-            p0, c0 = stops[i]
-            p1, c1 = stops[i + 1]
-            if p0 <= t <= p1:
-                c = mix(c0, c1, (t - p0) / max(1e-9, p1 - p0))
-                break
-        else:
-            c = stops[-1][1]
-        for x in range(w):
-            px[x, y] = c
-    return img
-
-
-def text_mask(text, fnt, size, xy, anchor="mm", factor=1):
-    m = Image.new("L", size, 0)
-    ImageDraw.Draw(m).text(xy, text, font=fnt, fill=255, anchor=anchor)
-    return m
-
-
-def outlined_text(img, text, fnt, xy, fill, outline, width, anchor="mm",
-                  shadow=None):
-    """Paints lettering with a solid outline onto img (RGB), in place.
-    fill may be a colour or a function row -> colour for a gradient."""
-    m = text_mask(text, fnt, img.size, xy, anchor)
-    o = m.filter(ImageFilter.MaxFilter(2 * width + 1)) if width else m
+def lettering(img, text, size, xy, anchor="ms", outline=2,
+              outline_colour=LETTER_OUTLINE, shadow=None, top=LETTER_TOP,
+              bottom=LETTER_BOTTOM, face=LETTER_FONT):
+    """Paints text onto img (RGB) in place, in the pictures' one style.
+    anchor is a Pillow anchor on the baseline ("ls", "ms", "rs"), so
+    words placed on one row share their baseline; the colour runs over
+    the height of the capitals. shadow: (dx, dy, colour) under the outline.
+    Drawn at four times the size so the outline comes out round."""
+    f = 4
+    fnt = font(face, size * f)
+    x, y = xy
+    w, h = img.size
+    m = Image.new("L", (w * f, h * f), 0)
+    ImageDraw.Draw(m).text((x * f, y * f), text, font=fnt, fill=255,
+                           anchor=anchor)
+    if outline:
+        # a blur cut low grows every stroke by about the outline's width
+        o = m.filter(ImageFilter.GaussianBlur(outline * f / 1.9)).point(
+            lambda v: 255 if v > 8 else 0)
+        o = Image.composite(Image.new("L", m.size, 255), o, m)
+    else:
+        o = m
+    small = {k: v.resize((w, h), Image.BOX) for k, v in (("m", m), ("o", o))}
     if shadow:
         dx, dy, col = shadow
-        s = o.transform(o.size, Image.AFFINE, (1, 0, -dx, 0, 1, -dy))
+        s = small["o"].transform((w, h), Image.AFFINE, (1, 0, -dx, 0, 1, -dy))
         img.paste(Image.new("RGB", img.size, col), (0, 0), s)
-    img.paste(Image.new("RGB", img.size, outline), (0, 0), o)
-    if callable(fill):
-        bbox = m.getbbox()
-        layer = Image.new("RGB", img.size)
-        lp = layer.load()
-        if bbox:
-            for y in range(bbox[1], bbox[3]):
-                c = fill((y - bbox[1]) / max(1, bbox[3] - bbox[1] - 1))
-                for x in range(bbox[0], bbox[2]):
-                    lp[x, y] = c
-        img.paste(layer, (0, 0), m)
-    else:
-        img.paste(Image.new("RGB", img.size, fill), (0, 0), m)
+    if outline:
+        img.paste(Image.new("RGB", img.size, outline_colour), (0, 0),
+                  small["o"])
+    cap_top = y + font(face, size).getbbox("H", anchor="ls")[1]
+    layer = Image.new("RGB", img.size)
+    lp = layer.load()
+    box = small["m"].getbbox()
+    if box:
+        for yy in range(box[1], box[3]):
+            t = min(1.0, max(0.0, (yy + 0.5 - cap_top) / max(1, y - cap_top)))
+            c = mix(top, bottom, t)
+            for xx in range(box[0], box[2]):
+                lp[xx, yy] = c
+    img.paste(layer, (0, 0), small["m"])
     return img
 
 

@@ -8,7 +8,6 @@ Needs Debian's python3-pil, festival with festvox-us-slt-hts, sox,
 vorbis-tools and fonts-dejavu-core (see requirements-debian.txt). Every output is a pure function of this
 code: running it twice gives the same bytes."""
 
-import hashlib
 import os
 import sys
 
@@ -209,6 +208,41 @@ def _tile(p, img=None, scale=2):
     return big
 
 
+# The customer of each level, as the game picks them.
+CUSTOMER_OF_LEVEL = (149, 151, 150)
+GRID_X, GRID_Y = 73, 139
+
+
+def _as_loaded(c):
+    """An 8-bit colour as the game holds it (RGB565, low bits zero)."""
+    return (c[0] & 0xF8, c[1] & 0xFC, c[2] & 0xF8)
+
+
+def inked_preview(skin, design):
+    """The level as the player meets it, and the same design fully inked:
+    the stencil takes the skin's green under every line, and a full needle
+    stamps 3 x 3 pixels of the skin at 0.4 of its brightness."""
+    stencil, inked = skin.copy(), skin.copy()
+    sp, ip, kp, dp = stencil.load(), inked.load(), skin.load(), design.load()
+    w, h = design.size
+    for y in range(h):
+        for x in range(w):
+            if dp[x, y] != (0, 0, 0):
+                continue
+            sx, sy = GRID_X + x, GRID_Y + y
+            sp[sx, sy] = (0, _as_loaded(kp[sx, sy])[1], 0)
+            for j in (-1, 0, 1):
+                for i in (-1, 0, 1):
+                    c = _as_loaded(kp[sx + i, sy + j])
+                    ip[sx + i, sy + j] = tuple(int(v * 0.4) for v in c)
+    box = (GRID_X - 12, GRID_Y - 12, GRID_X + w + 12, GRID_Y + h + 12)
+    a, b = stencil.crop(box), inked.crop(box)
+    both = Image.new("RGB", (a.size[0] * 2 + 4, a.size[1]), (30, 30, 36))
+    both.paste(a, (0, 0))
+    both.paste(b, (a.size[0] + 4, 0))
+    return both
+
+
 def contact_sheet(pics):
     width, margin, label_h = 2000, 16, 22
     fnt = common.font("DejaVuSans.ttf", 14)
@@ -223,6 +257,14 @@ def contact_sheet(pics):
         raise AssetError("the contact sheet misses a picture")
     pieces = {i: by_id[i].img for i in (162, 163, 164, 165)}
     for p in (by_id[i] for i in order):
+        if p.id == 153:
+            # every design where the game puts it, before and after inking
+            for level, (res_id, name, _) in enumerate(designs.DESIGNS):
+                skin = by_id[CUSTOMER_OF_LEVEL[level % 3]]
+                both = inked_preview(skin.img, by_id[res_id].img)
+                preview = Picture(0, "", both, both.size, False)
+                tiles.append((f"level {level + 1}: {name} on {skin.id}, "
+                              "then inked", _tile(preview)))
         if p.id == 162:
             panel = Image.new("RGB", (120, 48))
             ui.draw_panel(panel, pieces, 0, 0, 120, 48)

@@ -2,7 +2,8 @@
 
 from PIL import Image, ImageDraw
 
-from common import AssetError, font, mix
+from common import (AssetError, LETTER_BOTTOM, LETTER_FONT, LETTER_NARROW,
+                    LETTER_OUTLINE, LETTER_TOP, font, mix)
 
 FIRST, LAST = 33, 90
 CELLS = LAST - FIRST + 1
@@ -13,9 +14,9 @@ STRIPS = {
     167: (38, 40, 31, 2, 3),
 }
 
-TOP_FILL = (255, 252, 226)
-BOTTOM_FILL = (255, 196, 72)
-OUTLINE = (128, 36, 16)
+TOP_FILL = LETTER_TOP
+BOTTOM_FILL = LETTER_BOTTOM
+OUTLINE = LETTER_OUTLINE
 
 
 def dilate(mask, radius):
@@ -39,9 +40,9 @@ def dilate(mask, radius):
 
 def render_glyph(ch, cw, chh, size, radius, lift):
     pad = 8
-    fnt = font("DejaVuSans-Bold.ttf", size)
+    fnt = font(LETTER_FONT, size)
     if fnt.getbbox(ch)[2] - fnt.getbbox(ch)[0] + 2 * radius > cw:
-        fnt = font("DejaVuSansCondensed-Bold.ttf", size)
+        fnt = font(LETTER_NARROW, size)
     big = (cw + 2 * pad, chh + 2 * pad)
     cov = Image.new("L", big, 0)
     ImageDraw.Draw(cov).text((pad, pad - lift), ch, font=fnt, fill=255)
@@ -107,3 +108,52 @@ def check_strip(res_id, strip):
         if left > 1:
             raise AssetError(f"{res_id}: glyph {chr(FIRST + n)!r} starts "
                              f"at column {left}")
+
+
+_strips = {}
+
+
+def strip(res_id):
+    if res_id not in _strips:
+        _strips[res_id] = make_strip(res_id)
+    return _strips[res_id]
+
+
+def text_width(text, res_id=102):
+    """The game's measure of a line: each glyph's last inked column + 2,
+    a space as wide as 'A'."""
+    chh = STRIPS[res_id][1]
+    widths = glyph_widths(strip(res_id), chh)
+    w = 0
+    for ch in text.upper():
+        if ch == " ":
+            w += widths[ord("A") - FIRST]
+        elif FIRST <= ord(ch) <= LAST:
+            w += widths[ord(ch) - FIRST] + 2
+    return w
+
+
+def draw_text(img, text, x, y, res_id=102):
+    """Pastes text into img in the game's own glyph cells, where the game
+    would draw it at (x, y): so a label drawn here sits on exactly the
+    baseline of a value the game draws on the same row."""
+    cw, chh = STRIPS[res_id][:2]
+    src = strip(res_id)
+    widths = glyph_widths(src, chh)
+    sp, dp = src.load(), img.load()
+    pen = x
+    for ch in text.upper():
+        if ch == " ":
+            pen += widths[ord("A") - FIRST]
+            continue
+        if not FIRST <= ord(ch) <= LAST:
+            continue
+        n = ord(ch) - FIRST
+        for j in range(chh):
+            for i in range(cw):
+                c = sp[i, n * chh + j]
+                if c != (0, 0, 0) and 0 <= pen + i < img.size[0] and \
+                        0 <= y + j < img.size[1]:
+                    dp[pen + i, y + j] = c
+        pen += widths[n] + 2
+    return pen

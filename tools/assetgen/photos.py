@@ -268,7 +268,9 @@ def _cavity(height, cover, sigma):
     return [max(0.0, s - max(0.0, h)) for s, h in zip(soft, height)]
 
 
-def _wall(cfg, rnd):
+def shop_wall(cfg, rnd):
+    """The shop's wall behind the customer: flash sheets pinned up, well
+    out of focus. The title pictures stand in front of it too."""
     img = Image.new("RGB", (W, H))
     px = img.load()
     base = cfg["wall"]
@@ -612,7 +614,7 @@ def photograph(res_id):
     cfg = CUSTOMERS[res_id]
     rnd = random.Random(cfg["seed"])
     height, cover = _heights(cfg)
-    wall = _shadow_on_wall(_wall(cfg, rnd), cover)
+    wall = _shadow_on_wall(shop_wall(cfg, rnd), cover)
     out = _shade(cfg, height, cover, wall, rnd)
     _head(out, cfg, rnd)
     _marks(out, cfg, cover, rnd)

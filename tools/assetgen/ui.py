@@ -5,8 +5,10 @@ import random
 
 from PIL import Image, ImageDraw, ImageFilter
 
-from common import (AssetError, heart_points, check_black, font, mix, outlined_text,
-                    snap_key, supersampled, vertical_gradient)
+import glyphs
+import photos
+from common import (LETTER_FONT, LETTER_NARROW, check_black, font, heart_points, lettering,
+                    mix, snap_key, supersampled)
 
 GOLD_LIT = (250, 214, 120)
 GOLD_SHADE = (176, 118, 40)
@@ -123,7 +125,7 @@ def _ring_body(draw, f, box, radius, top, bottom, pressed):
     return grad, mask
 
 
-def round_button(icon, top, bottom, pressed):
+def round_button(icon, top, bottom, pressed, label=None):
     def paint(img, draw, f):
         grad, mask = _ring_body(draw, f, (1, 1, 49, 49), None, top, bottom,
                                 pressed)
@@ -139,7 +141,11 @@ def round_button(icon, top, bottom, pressed):
         off = f if pressed else 0
         icon(img, ImageDraw.Draw(img), f, off)
 
-    return snap_key(supersampled((50, 50), 4, paint))
+    img = supersampled((50, 50), 4, paint)
+    if label:
+        d = 1 if pressed else 0
+        lettering(img, label, 10, (25 + d, 42 + d), outline=1.2)
+    return snap_key(img)
 
 
 def _tick(img, draw, f, off):
@@ -183,23 +189,20 @@ def _drop(img, draw, f, off):
         pts.append((cx, top))
         draw.polygon([(x * f + off, y * f + off) for x, y in pts], fill=col)
 
-    drop(25, 8, 31, 8.5, CREAM)
-    drop(25, 11, 29.5, 6.5, (40, 52, 150))
-    draw.ellipse(((21 + 0.0) * f + off, 21 * f + off, 24 * f + off,
-                  25 * f + off), fill=(170, 190, 255))
-    fnt = font("DejaVuSans-Bold.ttf", 10 * f)
-    draw.text((25 * f + off, 38 * f + off), "INK", font=fnt, fill=CREAM,
-              anchor="mm", stroke_width=f, stroke_fill=(20, 24, 70))
+    drop(25, 7, 30, 8.5, CREAM)
+    drop(25, 10, 28.5, 6.5, (40, 52, 150))
+    draw.ellipse(((21 + 0.0) * f + off, 20 * f + off, 24 * f + off,
+                  24 * f + off), fill=(170, 190, 255))
 
 
 def buttons50():
     out = {}
-    for normal, pressed, icon, top, bottom in (
-            (153, 154, _drop, (110, 130, 240), (40, 44, 130)),
-            (159, 160, _tick, (110, 210, 100), (30, 120, 40)),
-            (158, 157, _cross, (240, 100, 80), (140, 26, 26))):
-        out[normal] = round_button(icon, top, bottom, False)
-        out[pressed] = round_button(icon, top, bottom, True)
+    for normal, pressed, icon, top, bottom, label in (
+            (153, 154, _drop, (110, 130, 240), (40, 44, 130), "INK"),
+            (159, 160, _tick, (110, 210, 100), (30, 120, 40), None),
+            (158, 157, _cross, (240, 100, 80), (140, 26, 26), None)):
+        out[normal] = round_button(icon, top, bottom, False, label)
+        out[pressed] = round_button(icon, top, bottom, True, label)
     return out
 
 
@@ -222,23 +225,36 @@ def menu_button(label, pressed):
             img.paste(Image.new("RGB", img.size, (255, 255, 255)), (0, 0),
                       Image.composite(gl, Image.new("L", img.size, 0), mask))
         # small stars either side of the label
-        for cx in (19, 131):
+        for cx in STAR_X:
             star(draw, ((cx + (1 if pressed else 0)) * f,
-                        (25 + (1 if pressed else 0)) * f), 6 * f, 2.6 * f,
+                        (25 + (1 if pressed else 0)) * f), 5 * f, 2.2 * f,
                  GOLD_LIT if not pressed else GOLD_SHADE)
 
     img = supersampled((150, 50), 4, paint)
     d = 1 if pressed else 0
-    fill = (lambda t: mix((255, 250, 170), (255, 210, 80), t)) if pressed \
-        else (lambda t: mix((255, 252, 236), (250, 220, 170), t))
-    # the label must stay clear of the stars at both ends
-    size = 23
-    while font("DejaVuSans-Bold.ttf", size).getlength(label) > 98:
-        size -= 1
-    outlined_text(img, label, font("DejaVuSans-Bold.ttf", size),
-                  (75 + d, 24 + d), fill, (60, 10, 12), 2,
-                  shadow=(1, 2, (70, 12, 16)))
+    lettering(img, label, MENU_LABEL_SIZE, (75 + d, 31 + d),
+              outline_colour=LABEL_OUTLINE, shadow=(1, 2, (50, 8, 12)),
+              face=LETTER_NARROW)
     return snap_key(img)
+
+
+STAR_X = (14, 136)
+# on the red body the letters' outline is taken darker, or it would vanish
+LABEL_OUTLINE = (72, 14, 16)
+
+
+def _menu_label_size():
+    """One size for all four labels: the largest at which the longest
+    still clears the stars."""
+    room = STAR_X[1] - STAR_X[0] - 2 * 5 - 2 * 6
+    size = 26
+    while max(font(LETTER_NARROW, size).getlength(label)
+              for label, _, _ in MENU) > room:
+        size -= 1
+    return size
+
+
+MENU_LABEL_SIZE = _menu_label_size()
 
 
 def menu_buttons():
@@ -261,26 +277,42 @@ def star(draw, centre, r_out, r_in, fill, points=5, rot=-90, outline=None):
 
 # --- full-screen pictures -----------------------------------------------
 
-def banner(draw, f, cx, cy, w, h, fill, edge):
-    """A ribbon with folded tails, flash style."""
+RIBBON = (172, 36, 42)
+RIBBON_FOLD = (104, 20, 28)
+
+
+def banner(draw, f, cx, cy, w, h):
+    """A red ribbon with a gold edge and folded tails, flash style."""
     hw = w / 2
     tail = h * 0.9
+
+    def poly(pts, fill):
+        draw.polygon([(x * f, y * f) for x, y in pts], fill=fill)
+
     for side in (-1, 1):
         x_in = cx + side * (hw - 6)
         x_out = cx + side * (hw + tail)
-        pts = [(x_in, cy - h / 2 + 6), (x_out, cy - h / 2 + 6),
-               (x_out - side * tail * 0.45, cy + 6), (x_out, cy + h / 2 + 6),
-               (x_in, cy + h / 2 + 6)]
-        draw.polygon([(x * f, y * f) for x, y in pts], fill=edge)
-        inner = [(x_in, cy - h / 2 + 8), (x_out - side * 2, cy - h / 2 + 8),
-                 (x_out - side * tail * 0.45 - side * 2, cy + 6),
-                 (x_out - side * 2, cy + h / 2 + 4), (x_in, cy + h / 2 + 4)]
-        draw.polygon([(x * f, y * f) for x, y in inner],
-                     fill=mix(fill, (120, 90, 60), 0.35))
-    draw.rectangle(((cx - hw) * f, (cy - h / 2) * f, (cx + hw) * f,
-                    (cy + h / 2) * f), fill=edge)
-    draw.rectangle(((cx - hw + 2) * f, (cy - h / 2 + 2) * f,
-                    (cx + hw - 2) * f, (cy + h / 2 - 2) * f), fill=fill)
+        notch = x_out - side * tail * 0.45
+        poly([(x_in, cy - h / 2 + 5), (x_out, cy - h / 2 + 5), (notch, cy + 5),
+              (x_out, cy + h / 2 + 5), (x_in, cy + h / 2 + 5)], RIM_DARK)
+        poly([(x_in, cy - h / 2 + 7), (x_out - side * 2.5, cy - h / 2 + 7),
+              (notch - side * 2.5, cy + 5), (x_out - side * 2.5, cy + h / 2 + 3),
+              (x_in, cy + h / 2 + 3)], RIBBON_FOLD)
+        # the fold where the tail turns under the band
+        poly([(x_in, cy + h / 2), (cx + side * hw, cy + h / 2),
+              (x_in, cy + h / 2 + 5)], (50, 10, 14))
+    for inset, col in ((0, RIM_DARK), (1, GOLD_LIT), (2, GOLD_SHADE),
+                       (3, RIBBON)):
+        draw.rectangle(((cx - hw + inset) * f, (cy - h / 2 + inset) * f,
+                        (cx + hw - inset) * f, (cy + h / 2 - inset) * f),
+                       fill=col)
+
+
+def banner_text(img, text, cx, cy, size):
+    """Lettering centred on a ribbon drawn by banner at (cx, cy)."""
+    cap = -font(LETTER_FONT, size).getbbox("H", anchor="ls")[1]
+    lettering(img, text, size, (cx, cy + cap // 2), outline=1.5,
+              outline_colour=LABEL_OUTLINE, shadow=(1, 1, (40, 6, 10)))
 
 
 def vignette(img, strength=0.55, centre=None):
@@ -310,14 +342,26 @@ def grain(img, seed, amount=3):
     return img
 
 
+def backdrop(seed, wall, centre, dim=0.5):
+    """The shop's wall, the one behind the customers, dimmed and
+    darkening toward the edges, for the pictures that show no customer."""
+    img = photos.shop_wall(dict(wall=wall), random.Random(seed))
+    img = Image.eval(img, lambda v: int(v * dim))
+    return vignette(img, 0.6, centre)
+
+
+def paste_layer(img, layer):
+    """Puts a supersampled drawing (black where nothing was drawn) over img."""
+    mask = layer.convert("L").point(lambda v: 255 if v else 0)
+    img.paste(layer, (0, 0), mask)
+    return img
+
+
 TROUGH = (19, 150, 199, 26)
 
 
 def loading_picture():
-    img = vertical_gradient((240, 320), [(0.0, (58, 26, 36)),
-                                         (0.5, (34, 16, 26)),
-                                         (1.0, (16, 10, 16))])
-    vignette(img, 0.5, (120, 110))
+    img = backdrop(178, (96, 44, 50), (120, 110))
 
     def emblem(layer, draw, f):
         pts = heart_points(120, 78, 3.1, n=120)
@@ -326,16 +370,13 @@ def loading_picture():
         draw.polygon([(x * f, y * f) for x, y in pts], fill=(206, 38, 52))
         pts = heart_points(112, 70, 1.1, n=120)
         draw.polygon([(x * f, y * f) for x, y in pts], fill=(238, 110, 110))
-        banner(draw, f, 120, 92, 150, 26, (244, 228, 190), (70, 40, 24))
+        banner(draw, f, 120, 92, 150, 26)
         for cx, cy, r in ((42, 40, 7), (200, 34, 9), (214, 124, 5),
                           (30, 128, 5)):
             star(draw, (cx * f, cy * f), r * f, r * 0.42 * f, GOLD_LIT)
 
-    layer = supersampled((240, 320), 4, emblem)
-    mask = layer.convert("L").point(lambda v: 255 if v else 0)
-    img.paste(layer, (0, 0), mask)
-    outlined_text(img, "TATTOO", font("DejaVuSerif-Bold.ttf", 22), (120, 92),
-                  (120, 24, 30), (244, 228, 190), 0)
+    paste_layer(img, supersampled((240, 320), 4, emblem))
+    banner_text(img, "TATTOO", 120, 92, 19)
     # the trough the bar fills: recessed, a little larger than the bar
     x, y, w, h = TROUGH
     d = ImageDraw.Draw(img)
@@ -346,11 +387,10 @@ def loading_picture():
     d.rounded_rectangle((x - 3, y - 3, x + w + 2, y + h + 2), 8,
                         fill=(30, 22, 28))
     d.rounded_rectangle((x - 1, y - 1, x + w, y + h), 7, fill=(22, 16, 20))
-    outlined_text(img, "loading", font("DejaVuSans-Bold.ttf", 17), (120, 198),
-                  lambda t: mix(CREAM, (250, 200, 120), t), (70, 20, 24), 1)
-    outlined_text(img, "hold still, this won't hurt a bit",
-                  font("DejaVuSans-Oblique.ttf", 11), (120, 292),
-                  (200, 170, 150), (30, 14, 18), 0)
+    lettering(img, "loading", 17, (120, 206), outline=1.5)
+    lettering(img, "hold still, this won't hurt a bit", 10, (120, 296),
+              outline=1, top=(236, 222, 200), bottom=(214, 184, 150),
+              face=LETTER_NARROW)
     return grain(img, 178, 2)
 
 
@@ -362,6 +402,9 @@ RESULT_VALUES = {
     "mark": (118, 129, 239, 148),
     "points": (66, 215, 194, 254),
 }
+
+
+LABEL_GAP = 7     # blank columns between a label's last ink and its value
 
 
 def result_panel():
@@ -376,14 +419,15 @@ def result_panel():
             star(draw, ((cx + sx * 96) * f, cy * f), 9 * f, 3.8 * f,
                  GOLD_LIT, outline=None)
 
-    img = supersampled((240, 320), 4, oval)
-    fnt = font("DejaVuSans-Bold.ttf", 17)
-    fill = lambda t: mix((255, 240, 190), (240, 170, 60), t)
-    for text, right, mid in (("Time", 92, 44), ("Precision", 144, 91),
-                             ("Result", 110, 139)):
-        outlined_text(img, text, fnt, (right, mid), fill, (110, 30, 20), 1,
-                      anchor="rm")
-    img = snap_key(img)
+    img = snap_key(supersampled((240, 320), 4, oval))
+    # Each label is set in the game's own small glyphs on the row where the
+    # game draws the value, ending a few columns before it: the two then
+    # share one baseline whatever the value.
+    for text, value in (("time:", "speed"), ("precision:", "accuracy"),
+                        ("result:", "mark")):
+        x0, y0 = RESULT_VALUES[value][:2]
+        glyphs.draw_text(img, text, x0 - LABEL_GAP -
+                         glyphs.text_width(text) + 2, y0)
     for name, box in RESULT_VALUES.items():
         check_black("166 " + name, img, box)
     return img
@@ -410,54 +454,54 @@ def skull(draw, f, cx, cy, s, bone, line):
     draw.line([P(-14, 28), P(14, 28)], fill=line, width=max(1, int(2 * s * f)))
 
 
+def needle(draw, f, a, b):
+    """A tattoo needle bar from a (grip end) to b (point), drawn at f x."""
+    ax, ay = a
+    bx, by = b
+    draw.line([(ax * f, ay * f), (bx * f, by * f)], fill=(30, 20, 24),
+              width=9 * f)
+    draw.line([(ax * f, ay * f), (bx * f, by * f)], fill=(170, 170, 185),
+              width=5 * f)
+    draw.line([((ax + 1) * f, (ay - 1) * f), ((bx + 1) * f, (by - 1) * f)],
+              fill=(225, 225, 235), width=max(1, f))
+    for r, col in ((9, (30, 20, 24)), (6, RIBBON)):
+        draw.ellipse(((ax - r) * f, (ay - r) * f, (ax + r) * f, (ay + r) * f),
+                     fill=col)
+
+
 def game_over_picture():
-    img = vertical_gradient((240, 320), [(0.0, (22, 16, 40)),
-                                         (0.45, (40, 22, 48)),
-                                         (1.0, (70, 18, 22))])
-    vignette(img, 0.45, (120, 200))
+    img = backdrop(189, (70, 52, 84), (120, 200), dim=0.42)
 
     def scene(layer, draw, f):
         # crossed needles behind the skull
         for sx in (-1, 1):
-            a = (120 - sx * 70, 250)
-            b = (120 + sx * 70, 140)
-            draw.line([(a[0] * f, a[1] * f), (b[0] * f, b[1] * f)],
-                      fill=(30, 20, 24), width=9 * f)
-            draw.line([(a[0] * f, a[1] * f), (b[0] * f, b[1] * f)],
-                      fill=(170, 170, 185), width=5 * f)
-            draw.ellipse(((a[0] - 9) * f, (a[1] - 9) * f, (a[0] + 9) * f,
-                          (a[1] + 9) * f), fill=(30, 20, 24))
-            draw.ellipse(((a[0] - 6) * f, (a[1] - 6) * f, (a[0] + 6) * f,
-                          (a[1] + 6) * f), fill=(120, 30, 36))
+            needle(draw, f, (120 - sx * 70, 250), (120 + sx * 70, 140))
         skull(draw, f, 120, 192, 1.35, (236, 226, 200), (36, 22, 26))
-        banner(draw, f, 120, 280, 170, 28, (236, 220, 184), (60, 20, 20))
+        banner(draw, f, 120, 280, 170, 28)
 
-    layer = supersampled((240, 320), 4, scene)
-    mask = layer.convert("L").point(lambda v: 255 if v else 0)
-    img.paste(layer, (0, 0), mask)
-    outlined_text(img, "GAME OVER", font("DejaVuSerif-Bold.ttf", 20),
-                  (120, 280), (150, 24, 28), (236, 220, 184), 0)
+    paste_layer(img, supersampled((240, 320), 4, scene))
+    banner_text(img, "GAME OVER", 120, 280, 18)
     return grain(img, 189, 2)
 
 
 def victory_picture():
-    img = Image.new("RGB", (240, 320))
-    px = img.load()
     cx, cy = 120, 112
+    img = backdrop(191, (110, 70, 36), (cx, cy), dim=0.55)
+    # a warm glow behind the star, with soft rays in it
+    px = img.load()
     for y in range(320):
         for x in range(240):
             a = math.atan2(y - cy, x - cx)
-            ray = (math.floor((a + math.pi) / (2 * math.pi) * 24)) % 2
             r = math.hypot(x - cx, y - cy)
-            fade = max(0.0, 1.0 - r / 260.0)
-            base = (250, 176, 60) if ray else (230, 120, 40)
-            dark = (60, 20, 30)
-            px[x, y] = mix(dark, base, fade ** 1.3)
+            glow = max(0.0, 1.0 - r / 150.0) ** 1.6
+            ray = 0.5 + 0.5 * math.cos(a * 12)
+            k = glow * (0.55 + 0.3 * ray)
+            px[x, y] = mix(px[x, y], (250, 190, 90), k)
     # calm, darker ground where the score panel opens
     for y in range(206, 320):
         t = min(1.0, (y - 206) / 16.0)
         for x in range(240):
-            px[x, y] = mix(px[x, y], (44, 18, 28), t)
+            px[x, y] = mix(px[x, y], (40, 18, 24), t * 0.85)
 
     def scene(layer, draw, f):
         star(draw, (cx * f, cy * f), 80 * f, 34 * f, (70, 30, 14))
@@ -469,14 +513,11 @@ def victory_picture():
             pts = [(cx, cy), (cx + 74 * math.cos(a0), cy + 74 * math.sin(a0)),
                    (cx + 30 * math.cos(a1), cy + 30 * math.sin(a1))]
             draw.polygon([(x * f, y * f) for x, y in pts], fill=(200, 40, 50))
-        banner(draw, f, 120, 186, 160, 28, (244, 232, 200), (70, 30, 20))
+        banner(draw, f, 120, 186, 160, 28)
         for sx, sy, r in ((30, 30, 8), (210, 40, 10), (24, 170, 6),
                           (218, 160, 7), (60, 200, 4), (180, 210, 5)):
-            star(draw, (sx * f, sy * f), r * f, r * 0.42 * f, CREAM)
+            star(draw, (sx * f, sy * f), r * f, r * 0.42 * f, GOLD_LIT)
 
-    layer = supersampled((240, 320), 4, scene)
-    mask = layer.convert("L").point(lambda v: 255 if v else 0)
-    img.paste(layer, (0, 0), mask)
-    outlined_text(img, "MASTER", font("DejaVuSerif-Bold.ttf", 20), (120, 186),
-                  (150, 30, 36), (244, 232, 200), 0)
+    paste_layer(img, supersampled((240, 320), 4, scene))
+    banner_text(img, "MASTER", 120, 186, 18)
     return grain(img, 191, 2)
