@@ -27,6 +27,10 @@ struct RecordedEvent {
 
 struct Recording {
     static constexpr int kFormatVersion = 1;
+    // Bounds a reader holds a file to, so that no crafted value overflows the game's screen
+    // arithmetic or the sound clock's: far beyond any real screen or counter.
+    static constexpr int kLargestScreenSide = 16384;
+    static constexpr std::int64_t kHighestFrequency = 1'000'000'000'000;
 
     std::string build;
     int screenWidth = 240;

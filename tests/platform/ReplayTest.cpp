@@ -155,12 +155,75 @@ TEST(RecordingFormatTest, RejectsWhatItCannotRead) {
         {"tattoo-recording 1\nfrequency 1000\nevents\nm 1 2\n", "bad message"},
         {"tattoo-recording 1\nfrequency 1000\nscores 0g\nevents\n", "bad scores"},
         {"tattoo-recording 1\nevents\n", "frequency"},
+        {"tattoo-recording 1x\nfrequency 1000\nevents\n",
+         "line 1: bad first line 'tattoo-recording 1x'"},
+        {"tattoo-recording 1 2\nfrequency 1000\nevents\n", "line 1: bad first line"},
+        {"tattoo-recording 1\nfrequency 1000\nevents\ne\nc 1437x83180253\n",
+         "line 5: bad counter event 'c 1437x83180253'"},
+        {"tattoo-recording 1\nfrequency 1000\nevents\nc 99999999999999999999\n",
+         "line 4: bad counter event"},
+        {"tattoo-recording 1\nfrequency 1000\nevents\nm 513 1 655370 7\n",
+         "line 4: bad message event"},
+        {"tattoo-recording 1\nfrequency 1000\nevents\nm -1 0 0\n", "line 4: bad message event"},
+        {"tattoo-recording 1\nfrequency 1000\nevents\ne 5\n", "line 4: bad idle event"},
+        {"tattoo-recording 1\nfrequency 1000\nevents\nf 00ff00zz\n", "line 4: bad frame event"},
+        {"tattoo-recording 1\nfrequency 1000x\nevents\n", "line 2: bad frequency line"},
+        {"tattoo-recording 1\nfrequency 9223372036854775807\nevents\n", "bad frequency line"},
+        {"tattoo-recording 1\nos-version 5.1\nfrequency 1000\nevents\n", "bad os-version"},
+        {"tattoo-recording 1\nscreen 240 -2147483648\nfrequency 1000\nevents\n",
+         "line 2: bad screen line"},
+        {"tattoo-recording 1\nscreen 240 0\nfrequency 1000\nevents\n", "bad screen line"},
+        {"tattoo-recording 1\nscreen 240 320 1\nfrequency 1000\nevents\n", "bad screen line"},
+        {"tattoo-recording 1\nfrequency 1000\nscores ab cd\nevents\n", "bad scores line"},
+        {"tattoo-recording 1\nfrequency 1000\nevents now\n", "unknown header line"},
     };
     for (const auto& c : cases) {
         std::string error;
         EXPECT_FALSE(port::ParseRecording(c.text, error)) << c.text;
         EXPECT_NE(error.find(c.why), std::string::npos) << c.text << " -> " << error;
     }
+}
+
+TEST(RecordingFormatTest, ReadsLinesEndedByCrLfOrBlanksAsWritten) {
+    port::Recording written;
+    written.build = "1.1.0 (local)";
+    written.screenHeight = 300;
+    written.versionMajor = 5;
+    written.frequency = 1'000'000;
+    written.scoreFile = std::vector<std::uint8_t>{0x0a, 0xff};
+    std::string text = port::FormatHeader(written);
+    using E = port::RecordedEvent;
+    for (const E& event : {E{E::Message, 513, 1, 655370, 0, 0}, E{E::Idle, 0, 0, 0, 0, 0},
+                           E{E::Counter, 0, 0, 0, -7, 0}, E{E::Frame, 0, 0, 0, 0, 0xfeed}}) {
+        text += port::FormatEvent(event);
+        written.events.push_back(event);
+    }
+    text += "final state 0 level 0\n";
+    written.final = "state 0 level 0";
+    std::string crlf;
+    std::string blanks;
+    for (const char c : text) {
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        blanks += c == '\n' ? std::string(" \t \n") : std::string(1, c);
+    }
+    for (const std::string& variant : {text, crlf, blanks}) {
+        std::string error;
+        const auto read = port::ParseRecording(variant, error);
+        ASSERT_TRUE(read) << error;
+        EXPECT_EQ(read->build, written.build);
+        EXPECT_EQ(read->screenHeight, 300);
+        EXPECT_EQ(read->versionMajor, 5);
+        EXPECT_EQ(read->frequency, 1'000'000);
+        EXPECT_EQ(read->scoreFile, written.scoreFile);
+        EXPECT_EQ(read->events, written.events);
+        EXPECT_EQ(read->final, written.final);
+    }
+}
+
+TEST_F(ReplayTest, AFolderIsNoRecording) {
+    std::string error;
+    EXPECT_FALSE(port::ReadRecordingFile(folder.string(), error));
+    EXPECT_EQ(error, folder.string() + " is a folder, not a recording");
 }
 
 } // namespace
