@@ -9,6 +9,7 @@ namespace port {
 namespace {
 
 constexpr std::int64_t kMaxCatchUpSeconds = 60;
+constexpr std::uint64_t kRestartSeconds = std::uint64_t{1} << 31;
 
 std::atomic<AudioOutputFactory> gFactory{nullptr};
 
@@ -81,15 +82,29 @@ void DevicelessAudioOutput::CatchUp() {
         started_ = true;
         return;
     }
-    const std::int64_t elapsed = now.ticks - start_.ticks;
-    const std::int64_t due =
-        elapsed / now.frequency * rate_ + elapsed % now.frequency * rate_ / now.frequency;
+    // The ticks between two readings, exact even when they span the whole counter (a crafted
+    // recording); a clock that ran for more than 2^31 seconds starts over, so that the frames
+    // due fit. The frequency is one of a real counter or a recording's (at most 10^12).
+    const std::uint64_t elapsed =
+        static_cast<std::uint64_t>(now.ticks) - static_cast<std::uint64_t>(start_.ticks);
+    const auto frequency = static_cast<std::uint64_t>(now.frequency);
+    if (elapsed / frequency >= kRestartSeconds) {
+        start_ = now;
+        framesPlayed_ = 0;
+        PassUnheard(kMaxCatchUpSeconds * rate_);
+        return;
+    }
+    const auto due = static_cast<std::int64_t>(elapsed / frequency * rate_ +
+                                               elapsed % frequency * rate_ / frequency);
     std::int64_t frames = due - framesPlayed_;
     if (frames <= 0) {
         return;
     }
-    frames = std::min(frames, kMaxCatchUpSeconds * rate_);
     framesPlayed_ = due;
+    PassUnheard(std::min(frames, kMaxCatchUpSeconds * rate_));
+}
+
+void DevicelessAudioOutput::PassUnheard(std::int64_t frames) {
     while (frames > 0) {
         const int n = static_cast<int>(std::min<std::int64_t>(frames, 1 << 30));
         render_(nullptr, n);

@@ -49,6 +49,7 @@ class DevicelessAudioOutput : public AudioOutput {
 
   private:
     void CatchUp();
+    void PassUnheard(std::int64_t frames);
 
     AudioClock clock_;
     std::mutex mutex_;
