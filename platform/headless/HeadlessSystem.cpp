@@ -43,7 +43,12 @@ bool HeadlessSystem::PeekMessage(MSG& message) {
         std::stable_sort(ready.begin(), ready.end(), [](const Scheduled& a, const Scheduled& b) {
             return a.counter < b.counter;
         });
-        for (const Scheduled& s : ready) {
+        for (Scheduled& s : ready) {
+            // Scheduled before the window existed (a whole run scripted ahead): for the window
+            // there is by the time it is due.
+            if (s.message.hwnd == nullptr && s.message.message != WM_QUIT) {
+                s.message.hwnd = lastWindow_;
+            }
             queue_.push_back(s.message);
         }
     }

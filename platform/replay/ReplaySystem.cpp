@@ -21,10 +21,11 @@ void ReplaySystem::Diverge(const std::string& why) {
 }
 
 bool ReplaySystem::PeekMessage(MSG& message) {
-    // Keep the window alive (presenting, closing) but take no input from it.
+    // Keep the window alive (presenting) but take no input from it. Closing it (or a SIGTERM or
+    // SIGINT, which the window's back end turns into the same destroy message) ends the replay.
     MSG live;
     while (ForwardingSystem::PeekMessage(live)) {
-        if (live.message == WM_QUIT) {
+        if (live.message == WM_QUIT || live.message == WM_DESTROY) {
             stopped_ = true;
             if (mismatch_.empty() && !ReachedEnd()) {
                 mismatch_ = "replay stopped by the viewer at " + Position();

@@ -24,6 +24,9 @@ class ReplaySystem : public ForwardingSystem {
         return window_;
     }
     bool PeekMessage(MSG& message) override;
+    // The game's own quit (after a recorded destroy message) comes back from the recording, as
+    // every message does; in the window's queue it would read as the viewer closing the window.
+    void PostQuitMessage(int) override {}
     std::int64_t QueryPerformanceCounter() override;
     std::int64_t QueryPerformanceFrequency() override { return recording_.frequency; }
     int GetSystemMetrics(int index) override;

@@ -1,3 +1,5 @@
+#include "app/Session.h"
+#include "platform/AudioOutput.h"
 #include "platform/headless/HeadlessSystem.h"
 #include "platform/replay/Recording.h"
 #include "platform/replay/RecordingSystem.h"
@@ -5,8 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -224,6 +231,113 @@ TEST_F(ReplayTest, AFolderIsNoRecording) {
     std::string error;
     EXPECT_FALSE(port::ReadRecordingFile(folder.string(), error));
     EXPECT_EQ(error, folder.string() + " is a folder, not a recording");
+}
+
+// The whole game recorded on the headless back end and replayed, as tattoo --record and
+// tattoo-headless replay do it.
+class SessionReplayTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto headless = std::make_unique<port::HeadlessSystem>();
+        system = headless.get();
+        port::InstallSystem(std::move(headless));
+        folder = std::filesystem::temp_directory_path() /
+                 ("tattoo-session-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / "data");
+        system->SetDataRoot((folder / "data").string());
+        system->SetCounter(kStart);
+        port::SetAudioOutputFactory(nullptr);
+    }
+    void TearDown() override {
+        port::InstallSystem(std::make_unique<port::HeadlessSystem>());
+        std::filesystem::remove_all(folder);
+    }
+
+    // Starts a level, inks a stroke, and ends with the message that closing the window (or a
+    // SIGTERM or SIGINT, which the window's back end turns into the same message) posts.
+    std::string RecordSessionEndedByTheWindow() {
+        auto at = [](double seconds) {
+            return kStart + static_cast<std::int64_t>(seconds * port::HeadlessSystem::kFrequency);
+        };
+        system->ScheduleMessage(at(0.8), port::WM_LBUTTONDOWN, 1, port::MakePointParam(105, 70));
+        system->ScheduleMessage(at(0.85), port::WM_LBUTTONUP, 0, port::MakePointParam(105, 70));
+        system->ScheduleMessage(at(1.5), port::WM_LBUTTONDOWN, 1, port::MakePointParam(100, 200));
+        for (int i = 1; i <= 10; ++i) {
+            system->ScheduleMessage(at(1.5 + 0.03 * i), port::WM_MOUSEMOVE, 1,
+                                    port::MakePointParam(100 + 3 * i, 200 + 2 * i));
+        }
+        system->ScheduleMessage(at(1.9), port::WM_LBUTTONUP, 0, port::MakePointParam(130, 220));
+        system->ScheduleMessage(at(2.5), port::WM_DESTROY);
+        const std::string path = (folder / "session.rec").string();
+        EXPECT_EQ(RecordSession(path), 0);
+        std::ifstream in(path);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    ReplayReport ReplayText(const std::string& text) {
+        const std::string path = (folder / "replayed.rec").string();
+        std::ofstream(path) << text;
+        return Replay(path, ReplayOptions{});
+    }
+
+    static constexpr std::int64_t kStart = 1'000'000;
+    port::HeadlessSystem* system = nullptr;
+    std::filesystem::path folder;
+};
+
+TEST_F(SessionReplayTest, ASessionEndedByClosingTheWindowReplaysAsMatching) {
+    const std::string recording = RecordSessionEndedByTheWindow();
+    ASSERT_NE(recording.find("\nm 2 0 0\nm 18 0 0\nfinal state 1 level 0 "), std::string::npos)
+        << "the session ends with the destroy message and the game's own quit";
+    const ReplayReport report = ReplayText(recording);
+    EXPECT_TRUE(report.matched) << report.message;
+    EXPECT_GT(report.framesChecked, 0u);
+}
+
+TEST_F(SessionReplayTest, AClockThatCrossesItsLimitsReplaysTheSameFrames) {
+    // The same session with every clock reading moved so that the counter passes its largest
+    // value and wraps to its smallest mid-session: the game sees the same steps of time.
+    const std::string recording = RecordSessionEndedByTheWindow();
+    std::istringstream in(recording);
+    std::string shifted;
+    std::uint64_t offset = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("c ", 0) == 0) {
+            const auto value = static_cast<std::uint64_t>(std::stoll(line.substr(2)));
+            if (offset == 0) {
+                offset = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) -
+                         value - 1'000'000;
+            }
+            char text[32];
+            std::snprintf(text, sizeof text, "c %" PRId64,
+                          static_cast<std::int64_t>(value + offset));
+            line = text;
+        }
+        shifted += line + "\n";
+    }
+    ASSERT_NE(shifted.find("\nc -9223372036"), std::string::npos) << "the readings wrap";
+    const ReplayReport report = ReplayText(shifted);
+    EXPECT_TRUE(report.matched) << report.message;
+}
+
+TEST_F(SessionReplayTest, ClosingTheReplaysWindowEndsIt) {
+    port::Recording recording;
+    recording.frequency = 1000;
+    recording.events.assign(50, port::RecordedEvent{});
+    auto viewer = std::make_unique<port::HeadlessSystem>();
+    port::HeadlessSystem* window = viewer.get();
+    port::ReplaySystem replay(std::move(viewer), recording, "");
+    replay.CreateWindow("Tattoo", 240, 320, nullptr);
+    port::MSG message;
+    EXPECT_FALSE(replay.PeekMessage(message));
+    window->PostMessage(port::WM_DESTROY);
+    ASSERT_TRUE(replay.PeekMessage(message));
+    EXPECT_EQ(message.message, port::WM_QUIT);
+    EXPECT_EQ(replay.Mismatch(), "replay stopped by the viewer at event 2 of 50");
+    EXPECT_FALSE(replay.CheckFinal(""));
 }
 
 } // namespace
