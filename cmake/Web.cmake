@@ -22,7 +22,8 @@ target_include_directories(tattoo_core PUBLIC ${CMAKE_SOURCE_DIR})
 target_include_directories(tattoo_core BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/include)
 target_include_directories(tattoo_core SYSTEM PRIVATE ${STB_INCLUDE_DIR})
 target_link_libraries(tattoo_core PUBLIC tattoo_options)
-target_compile_options(tattoo_core PUBLIC -fexceptions)
+# WebAssembly SIMD (every current browser has it) for the plasma's vector route.
+target_compile_options(tattoo_core PUBLIC -fexceptions -msimd128)
 
 set(TATTOO_WEB_OUTPUT ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the page's files are written")
 set(TATTOO_WEB_PAGE ${TATTOO_WEB_OUTPUT})

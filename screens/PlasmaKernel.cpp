@@ -8,6 +8,9 @@
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #define TATTOO_PLASMA_AVX2 1
 #include <immintrin.h>
+#elif defined(__wasm_simd128__)
+#define TATTOO_PLASMA_WASM_SIMD 1
+#include <wasm_simd128.h>
 #endif
 
 namespace plasma {
@@ -80,6 +83,8 @@ bool CPlasmaKernel::HasVectorRoute() {
 #ifdef TATTOO_PLASMA_AVX2
     static const bool hasAvx2 = __builtin_cpu_supports("avx2") != 0;
     return hasAvx2;
+#elif defined(TATTOO_PLASMA_WASM_SIMD)
+    return true;
 #else
     return false;
 #endif
@@ -214,6 +219,34 @@ __attribute__((target("avx2"))) void DrawPairRow(std::int16_t f, const std::int1
         std::memcpy(out + 2 * i, quad, sizeof quad);
     }
 }
+#elif defined(TATTOO_PLASMA_WASM_SIMD)
+// The AVX2 row above in WebAssembly's 128-bit vectors, eight pixels at a time.
+void DrawPairRow(std::int16_t f, const std::int16_t* halfCosine, const std::int16_t* sine,
+                 const std::uint32_t* pairs, std::uint16_t* out) {
+    const v128_t rowF = wasm_i16x8_splat(f);
+    const v128_t indexMask = wasm_i16x8_splat(kPaletteEntries - 1);
+    const v128_t lowHalf = wasm_i32x4_splat(0xFFFF);
+    const v128_t nineBits = wasm_i32x4_splat(kPaletteEntries - 1);
+    const v128_t half = wasm_i32x4_splat(256);
+    const v128_t bias = wasm_i32x4_splat(CPlasmaKernel::kMaxPairStep - 256);
+    alignas(16) std::uint32_t entries[kWidth / 2];
+    for (int x = 0; x < kWidth; x += 8) {
+        const v128_t h = wasm_v128_load(halfCosine + x);
+        const v128_t s = wasm_v128_load(sine + x);
+        const v128_t v =
+            wasm_v128_and(wasm_i16x8_abs(wasm_i16x8_sub(wasm_i16x8_sub(rowF, h), s)), indexMask);
+        const v128_t first = wasm_v128_and(v, lowHalf);
+        const v128_t second = wasm_u32x4_shr(v, 16);
+        const v128_t step = wasm_i32x4_add(
+            wasm_v128_and(wasm_i32x4_add(wasm_i32x4_sub(second, first), half), nineBits), bias);
+        wasm_v128_store(entries + x / 2, wasm_v128_or(wasm_i32x4_shl(step, 9), first));
+    }
+    for (int i = 0; i < kWidth / 2; i += 4) {
+        const std::uint32_t quad[4] = {pairs[entries[i]], pairs[entries[i + 1]],
+                                       pairs[entries[i + 2]], pairs[entries[i + 3]]};
+        std::memcpy(out + 2 * i, quad, sizeof quad);
+    }
+}
 #endif
 
 } // namespace
@@ -242,7 +275,7 @@ void CPlasmaKernel::DrawRowsPlain(std::int64_t t, std::uint16_t* out) const {
 }
 
 void CPlasmaKernel::DrawRowsPairs(std::int64_t t, std::uint16_t* out) const {
-#ifdef TATTOO_PLASMA_AVX2
+#if defined(TATTOO_PLASMA_AVX2) || defined(TATTOO_PLASMA_WASM_SIMD)
     const FrameTerms terms(t);
     for (int y = -160; y < 160; ++y) {
         const RowStart start = StartRow(terms, y, sourceSine, sourceCosine);

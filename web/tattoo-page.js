@@ -76,8 +76,13 @@ function layout() {
 
 function draw() {
     view.imageSmoothingEnabled = false;
-    view.fillStyle = '#000';
-    view.fillRect(0, 0, canvas.width, canvas.height);
+    const whole =
+        haveFrame && visible.x === 0 && visible.y === 0 && visible.w === W && visible.h === H;
+    if (!whole) {
+        // The closing fade shows a shrinking part of the picture, black around it.
+        view.fillStyle = '#000';
+        view.fillRect(0, 0, canvas.width, canvas.height);
+    }
     if (haveFrame && visible.w > 0 && visible.h > 0) {
         view.drawImage(source, visible.x, visible.y, visible.w, visible.h, visible.x * scale,
                        visible.y * scale, visible.w * scale, visible.h * scale);
