@@ -44,7 +44,7 @@ set(TATTOO_WEB_LINK_OPTIONS
     -sTOTAL_STACK=1048576
     -sENVIRONMENT=web
     -sEXIT_RUNTIME=0
-    -sEXPORTED_RUNTIME_METHODS=FS
+    -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString
     --js-library ${CMAKE_SOURCE_DIR}/platform/web/library_tattoo.js)
 foreach(pre IN LISTS TATTOO_WEB_PRE_JS)
     list(APPEND TATTOO_WEB_LINK_OPTIONS --pre-js ${pre})

@@ -21,8 +21,7 @@ const image = sourceView.createImageData(W, H);
 let visible = {x : 0, y : 0, w : W, h : H};
 let haveFrame = false;
 let scale = 1;
-const input = []; // kInputWords ints an event, taken by the game
-let lastHash = '';
+const input = [];  // kInputWords ints an event, taken by the game
 let stroke = null; // { id, x, y } of the pointer that is the stylus
 
 window.tattooOutput = [];
@@ -30,7 +29,10 @@ window.tattooDone = false;
 window.tattooExitStatus = undefined;
 window.tattooReady = false;
 window.tattooFirstFrameMs = undefined;
-window.tattooFrameHash = () => lastHash;
+window.tattooFrameHash = () =>
+    typeof Module !== 'undefined' && Module.calledRun && Module._tattoo_web_frame_hash
+        ? Module.UTF8ToString(Module._tattoo_web_frame_hash())
+        : '';
 window.tattooState = () =>
     typeof Module !== 'undefined' && Module.calledRun && Module._tattoo_web_state
         ? Module._tattoo_web_state()
@@ -380,8 +382,7 @@ window.TattooPage = {
         sound.ready = false;
         sound.open = false;
     },
-    noteFrame(state, hash) {
-        lastHash = hash;
+    noteFrame(state) {
         if (state === 0 && window.tattooFirstFrameMs === undefined) {
             window.tattooFirstFrameMs = performance.now();
         }

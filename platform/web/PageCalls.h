@@ -14,8 +14,8 @@ int tattoo_page_audio_open(int rate);
 int tattoo_page_audio_wanted(void);
 void tattoo_page_audio_push(const std::int16_t* samples, int frames);
 void tattoo_page_audio_close(void);
-// A frame was shown while the game was in `state`; `hash` as a recording writes it.
-void tattoo_page_note_frame(int state, const char* hash);
+// A frame was shown while the game was in `state`.
+void tattoo_page_note_frame(int state);
 // The game's message loop runs (the loading is done).
 void tattoo_page_loop_started(void);
 // A benchmark drew `frames` frames in `ms` milliseconds.

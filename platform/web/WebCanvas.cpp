@@ -4,7 +4,6 @@
 #include "platform/sdl/FrameScaler.h"
 #include "platform/web/PageCalls.h"
 
-#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -22,15 +21,13 @@ WebCanvas::WebCanvas()
       })),
       rgba_(kPixels) {}
 
-void WebCanvas::Show(const std::uint16_t* frame) {
+void WebCanvas::Show(const std::uint16_t* frame, bool changed) {
     // A level at rest renders the same picture 28 times a second; it is drawn once.
-    if (!frame_.empty() && std::equal(frame, frame + kPixels, frame_.begin())) {
+    if (!changed && !frame_.empty()) {
         return;
     }
     frame_.assign(frame, frame + kPixels);
-    char hash[17];
-    std::snprintf(hash, sizeof hash, "%016" PRIx64, HashFrame(frame, kPixels));
-    hash_ = hash;
+    hashValid_ = false;
     for (std::size_t i = 0; i < kPixels; ++i) {
         rgba_[i] = table_[frame[i]];
     }
@@ -49,6 +46,16 @@ void WebCanvas::SetVisible(sdl::VisibleRect visible) {
 
 void WebCanvas::Redraw() {
     Draw();
+}
+
+const std::string& WebCanvas::Hash() {
+    if (!hashValid_ && !frame_.empty()) {
+        char hash[17];
+        std::snprintf(hash, sizeof hash, "%016" PRIx64, HashFrame(frame_.data(), kPixels));
+        hash_ = hash;
+        hashValid_ = true;
+    }
+    return hash_;
 }
 
 void WebCanvas::Draw() {

@@ -12,13 +12,13 @@ namespace port::web {
 class WebCanvas {
   public:
     WebCanvas();
-    // A finished 240 x 320 RGB565 frame.
-    void Show(const std::uint16_t* frame);
+    // A finished 240 x 320 RGB565 frame; `changed` is false when it equals the one before.
+    void Show(const std::uint16_t* frame, bool changed);
     void SetVisible(sdl::VisibleRect visible);
     // Draws the frame on show again (the page was resized or rotated).
     void Redraw();
     // The frame on show as a recording writes its hash; empty before the first.
-    const std::string& Hash() const { return hash_; }
+    const std::string& Hash();
 
   private:
     void Draw();
@@ -27,7 +27,8 @@ class WebCanvas {
     std::vector<std::uint16_t> frame_;
     std::vector<std::uint32_t> rgba_;
     sdl::VisibleRect visible_;
-    std::string hash_;
+    std::string hash_; // of frame_, worked out when asked for
+    bool hashValid_ = false;
 };
 
 } // namespace port::web

@@ -36,8 +36,8 @@ class PageFrames final : public FrameSink {
     ~PageFrames() override { SetFrameSink(nullptr); }
 
     void PresentFrame(const Frame& frame) override {
-        canvas_.Show(frame.pixels);
-        tattoo_page_note_frame(GameState(), canvas_.Hash().c_str());
+        canvas_.Show(frame.pixels, frame.changed);
+        tattoo_page_note_frame(GameState());
         if (loading_) {
             YieldForLoadingScreen();
         }
