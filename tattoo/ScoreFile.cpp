@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -263,6 +264,9 @@ bool ScoreFile::Replace(const std::uint8_t* bytes, std::size_t size) {
     }
     ok = ok && step(::fsync(fd) == 0);
     ok = step(::close(fd) == 0) && ok;
+    if (ok && currentFault == ScoreFileFault::StopBeforeRename) {
+        ::raise(SIGSTOP);
+    }
     if (ok && currentFault == ScoreFileFault::FailBeforeRename) {
         ok = false;
         error = EIO;

@@ -60,8 +60,9 @@ class ScoreFile {
 };
 
 // Test seam: make the next reads fail as an I/O error would, or the writes fail after the
-// temporary file was written and before the rename.
-enum class ScoreFileFault { None, ReadError, FailBeforeRename };
+// temporary file was written and before the rename, or the process stop itself (SIGSTOP) at that
+// moment, holding the lock, to be killed there.
+enum class ScoreFileFault { None, ReadError, FailBeforeRename, StopBeforeRename };
 void SetScoreFileFault(ScoreFileFault fault);
 
 } // namespace port

@@ -191,4 +191,46 @@ TEST_F(ScoreFileCopiesTest, CopiesKilledMidSaveNeverLeaveABrokenTable) {
                 tablesChecked, totalsKept, survivors);
 }
 
+TEST_F(ScoreFileCopiesTest, CopyKilledHoldingTheLockMidSaveHoldsNobodyUp) {
+    WriteFile(EncodeTable(kStart));
+    game->totalScore = 0;
+    const pid_t stopped = ::fork();
+    if (stopped == 0) {
+        port::SetScoreFileFault(port::ScoreFileFault::StopBeforeRename);
+        game->RecordTotal();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(stopped, &status, WUNTRACED), stopped);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    // Mid-save: its table is written beside the file, which is still the old one, whole.
+    const std::vector<std::string> half = Temporaries(dataRoot);
+    ASSERT_EQ(half.size(), 1u);
+    EXPECT_EQ(ReadBytes(dataRoot / half.front()),
+              EncodeTable({0, -1, -2, -3, -4, -5, -6, -7, -8, -9}));
+    EXPECT_EQ(ReadFile(), EncodeTable(kStart));
+
+    // The other copies end their games and wait for the lock; the stopped one dies holding it.
+    std::vector<pid_t> others;
+    for (int i = 1; i < kCopies; ++i) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            game->RecordTotal();
+            ::_exit(0);
+        }
+        others.push_back(pid);
+    }
+    ::kill(stopped, SIGKILL);
+    ASSERT_EQ(::waitpid(stopped, &status, 0), stopped);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    for (const pid_t pid : others) {
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::optional<ScoreBytes> final = ReadFile();
+    ASSERT_TRUE(final.has_value());
+    EXPECT_EQ(ZerosIn(*final), kCopies - 1) << Hex(final);
+    EXPECT_TRUE(NoTemporaryLeft());
+}
+
 } // namespace
