@@ -15,9 +15,15 @@ if [[ "${1:-}" == "--web" ]]; then
 fi
 if [[ "${1:-}" == "--test" ]]; then
     # What the test command needs beyond the build: a real window under Xvfb with screenshots,
-    # clang's fuzzer runtime, and the tools that validate the installed files.
+    # clang's fuzzer runtime, the tools that validate the installed files, and the web page's
+    # build and browser.
     packages+=(clang libclang-rt-14-dev xvfb x11-apps x11-utils imagemagick xdotool
-               desktop-file-utils appstream man-db file)
+               desktop-file-utils appstream man-db file
+               emscripten chromium)
+    # The web page's tests drive Chromium from Node.js; Node and npm may come from another
+    # packaging, so Debian's are installed only when there are none.
+    command -v node >/dev/null || packages+=(nodejs)
+    command -v npm >/dev/null || packages+=(npm)
 fi
 
 missing=()

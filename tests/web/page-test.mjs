@@ -1,0 +1,421 @@
+// The web page in headless Chromium: it loads cleanly, plays the same frames as tattoo-headless
+// for the same script, takes a finger or a mouse as the stylus, and keeps the score table.
+//   node page-test.mjs --page DIR --headless TOOL --inputs DIR --out DIR
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { launch } from './browser.mjs';
+import { decodePng } from './png.mjs';
+import { serve } from './server.mjs';
+
+const options = {};
+for (let i = 2; i + 1 < process.argv.length; i += 2) {
+  options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+}
+for (const name of ['page', 'headless', 'inputs', 'out']) {
+  if (!options[name]) {
+    console.error(`usage: node page-test.mjs --page DIR --headless TOOL --inputs DIR --out DIR`);
+    process.exit(2);
+  }
+}
+mkdirSync(options.out, { recursive: true });
+
+const kStateMenu = 0;
+const kStateTattooing = 1;
+const kStateLevelResult = 2;
+const kStateGameOver = 3;
+const kScoreKey = 'tattoo/tattooscores.dat';
+// Button centres in game pixels on a 320-row screen (position plus half the picture).
+const kButtons = {
+  mmStartGame: [105, 70],
+  tattooReady: [205, 35],
+  ok: [70, 275],
+};
+const kWait = { timeout: 20000, polling: 50 };
+
+function check(condition, message) {
+  if (!condition) {
+    throw new Error(message);
+  }
+}
+
+function sleep(ms) {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+// What tattoo-headless prints for a scenario, line by line, and its exit status.
+function headlessRun(scenario) {
+  const work = mkdtempSync(join(tmpdir(), 'tattoo-web-ref-'));
+  try {
+    const args = ['scenario', join(options.inputs, scenario), '--frames', join(work, 'frames'),
+                  '--data', join(work, 'data')];
+    let status = 0;
+    let stdout;
+    try {
+      stdout = execFileSync(options.headless, args, { encoding: 'utf8' });
+    } catch (error) {
+      status = error.status;
+      stdout = error.stdout;
+    }
+    return { lines: stdout.split('\n').filter((line) => line !== ''), status };
+  } finally {
+    rmSync(work, { recursive: true, force: true });
+  }
+}
+
+// A page with every console error or warning, failed load and uncaught exception written down.
+async function openPage(browser, url, viewport, before) {
+  const page = await browser.newPage();
+  page.problems = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error' || message.type() === 'warn') {
+      page.problems.push(`console.${message.type()}: ${message.text()}`);
+    }
+  });
+  page.on('pageerror', (error) => page.problems.push(`uncaught: ${error.message}`));
+  page.on('requestfailed', (request) =>
+    page.problems.push(`failed to load ${request.url()}: ${request.failure()?.errorText}`));
+  await page.setViewport(viewport);
+  if (before) {
+    await before(page);
+  }
+  await page.goto(url, { waitUntil: 'load' });
+  return page;
+}
+
+async function playScript(browser, server, scenario) {
+  const page = await openPage(browser, `${server.url}?scenario=inputs/${scenario}`,
+                              { width: 800, height: 900 });
+  await page.waitForFunction(() => window.tattooDone === true, { ...kWait, timeout: 60000 });
+  const result = await page.evaluate(() => ({
+    lines: window.tattooOutput.slice(),
+    status: window.tattooExitStatus,
+  }));
+  result.problems = page.problems;
+  await page.close();
+  return result;
+}
+
+async function waitForState(page, state) {
+  await page.waitForFunction((s) => window.tattooState() === s, kWait, state);
+}
+
+// Where the centre of game pixel (x, y) is on the page, in CSS pixels.
+async function toPage(page, x, y) {
+  const rect = await page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+  return [rect.left + ((x + 0.5) * rect.width) / 240, rect.top + ((y + 0.5) * rect.height) / 320];
+}
+
+async function tap(page, input, x, y) {
+  const [px, py] = await toPage(page, x, y);
+  if (input === 'touch') {
+    await page.touchscreen.tap(px, py);
+  } else {
+    await page.mouse.click(px, py, { delay: 50 });
+  }
+}
+
+async function stroke(page, input, from, to, steps) {
+  const points = [];
+  for (let i = 0; i <= steps; ++i) {
+    points.push(await toPage(page, from[0] + ((to[0] - from[0]) * i) / steps,
+                             from[1] + ((to[1] - from[1]) * i) / steps));
+  }
+  if (input === 'touch') {
+    await page.touchscreen.touchStart(...points[0]);
+    for (const point of points.slice(1)) {
+      await sleep(30);
+      await page.touchscreen.touchMove(...point);
+    }
+    await sleep(30);
+    await page.touchscreen.touchEnd();
+  } else {
+    await page.mouse.move(...points[0]);
+    await page.mouse.down();
+    for (const point of points.slice(1)) {
+      await sleep(30);
+      await page.mouse.move(...point);
+    }
+    await sleep(30);
+    await page.mouse.up();
+  }
+}
+
+// The page as the player sees it, kept for looking at, and readable pixel by pixel in game
+// coordinates (the centre of each scaled pixel).
+async function screenshot(page, name) {
+  const png = await page.screenshot({ type: 'png' });
+  writeFileSync(join(options.out, `${name}.png`), png);
+  const image = decodePng(png);
+  const scale = await page.evaluate(() => window.devicePixelRatio);
+  const corners = await page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
+  image.game = (x, y) =>
+    image.at(Math.floor((corners.left + ((x + 0.5) * corners.width) / 240) * scale),
+             Math.floor((corners.top + ((y + 0.5) * corners.height) / 320) * scale));
+  return image;
+}
+
+// The canvas is drawn at a whole scale in device pixels, so every game pixel is a sharp square.
+async function checkSharp(page) {
+  const geometry = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const r = canvas.getBoundingClientRect();
+    return { width: canvas.width, height: canvas.height, cssWidth: r.width,
+             cssHeight: r.height, dpr: window.devicePixelRatio,
+             scrollable: document.documentElement.scrollHeight > window.innerHeight ||
+                         document.documentElement.scrollWidth > window.innerWidth };
+  });
+  const scale = geometry.width / 240;
+  check(Number.isInteger(scale) && scale >= 1 && geometry.height === 320 * scale,
+        `canvas backing store ${geometry.width}x${geometry.height} is not a whole scale`);
+  check(Math.abs(geometry.cssWidth * geometry.dpr - geometry.width) < 0.5 &&
+        Math.abs(geometry.cssHeight * geometry.dpr - geometry.height) < 0.5,
+        `canvas shown at ${geometry.cssWidth}x${geometry.cssHeight} CSS px at dpr ` +
+        `${geometry.dpr}, not one device pixel per backing pixel`);
+  check(!geometry.scrollable, 'the page scrolls');
+  return scale;
+}
+
+function brightness([r, g, b]) {
+  return r + g + b;
+}
+
+// Plays a level as a player would: start, ink a stroke, tick, "ok". Leaves the page on the
+// level's result.
+async function playLevel(page, input, name) {
+  await page.waitForFunction(() => window.tattooReady === true, kWait);
+  await waitForState(page, kStateMenu);
+  await sleep(800); // the menu buttons slide in
+  await screenshot(page, `${name}-menu`);
+  await tap(page, input, ...kButtons.mmStartGame);
+  await waitForState(page, kStateTattooing);
+
+  await sleep(800);
+  const from = [95, 190];
+  const to = [145, 250];
+  const samples = [];
+  for (let i = 1; i < 10; ++i) {
+    samples.push([Math.round(from[0] + ((to[0] - from[0]) * i) / 10),
+                  Math.round(from[1] + ((to[1] - from[1]) * i) / 10)]);
+  }
+  const before = await screenshot(page, `${name}-level-before`);
+  await stroke(page, input, from, to, 25);
+  await sleep(300);
+  const after = await screenshot(page, `${name}-level`);
+  // Fresh ink keeps 40% of the skin's brightness.
+  const inked = samples.filter(([x, y]) =>
+    brightness(after.game(x, y)) < 0.6 * brightness(before.game(x, y)));
+  check(inked.length >= samples.length - 1,
+        `the stroke inked ${inked.length} of ${samples.length} points along it: ` +
+        samples.map(([x, y]) => `(${x},${y}) ${before.game(x, y)} -> ${after.game(x, y)}`).join(', '));
+
+  await finishTattoo(page, input);
+}
+
+// Starts a game from the menu and finishes its level at once, without ink: worth 0 points.
+async function finishLevelAtOnce(page, input) {
+  await waitForState(page, kStateMenu);
+  await sleep(800);
+  await tap(page, input, ...kButtons.mmStartGame);
+  await waitForState(page, kStateTattooing);
+  await finishTattoo(page, input);
+}
+
+// Tick, then "ok" in the dialog; the level's result follows.
+async function finishTattoo(page, input) {
+  await sleep(800); // the level's buttons slide in
+  await tap(page, input, ...kButtons.tattooReady);
+  await sleep(700); // the dialog opens
+  await tap(page, input, ...kButtons.ok);
+  await waitForState(page, kStateLevelResult);
+}
+
+// From a level's result to the end of the game: every later level is finished at once, worth 0.
+async function playToGameOver(page, input) {
+  for (;;) {
+    await sleep(5200); // the result must be in before a tap leaves it
+    await tap(page, input, 120, 160);
+    await page.waitForFunction(() => window.tattooState() !== 2, kWait);
+    if ((await page.evaluate(() => window.tattooState())) === kStateGameOver) {
+      return;
+    }
+    await waitForState(page, kStateTattooing);
+    await finishTattoo(page, input);
+  }
+}
+
+function tableHex(table) {
+  const bytes = Buffer.alloc(4 * table.length);
+  table.forEach((value, i) => bytes.writeInt32LE(value, 4 * i));
+  return bytes.toString('hex');
+}
+
+function tableOf(hex) {
+  const bytes = Buffer.from(hex, 'hex');
+  const table = [];
+  for (let i = 0; i + 4 <= bytes.length; i += 4) {
+    table.push(bytes.readInt32LE(i));
+  }
+  return table;
+}
+
+const kPhone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const kDesktop = { width: 1280, height: 800, deviceScaleFactor: 1 };
+
+const scenarios = readdirSync(options.inputs).filter((name) => name.endsWith('.scn')).sort();
+
+const tests = [
+  ['the page loads and shows the menu with no console error', async (browser, server) => {
+    const page = await openPage(browser, server.url, kDesktop);
+    await page.waitForFunction(() => window.tattooReady === true, kWait);
+    await waitForState(page, kStateMenu);
+    await sleep(1500);
+    const first = await page.evaluate(() => window.tattooFirstFrameMs);
+    check(typeof first === 'number' && first > 0, `no first menu frame time (${first})`);
+    check(/^[0-9a-f]{16}$/.test(await page.evaluate(() => window.tattooFrameHash())),
+          'no frame hash');
+    check(page.problems.length === 0, page.problems.join('\n'));
+    await page.close();
+  }],
+
+  ['under a scripted clock the first menu frame is the headless one', async (browser, server) => {
+    const reference = headlessRun('first-menu-frame.scn');
+    const played = await playScript(browser, server, 'first-menu-frame.scn');
+    const frame = (lines) => lines.find((line) => line.startsWith('frame first-menu.png '));
+    check(frame(reference.lines), `tattoo-headless printed no frame line:\n${reference.lines.join('\n')}`);
+    check(frame(played.lines) === frame(reference.lines),
+          `page: ${frame(played.lines)}\nheadless: ${frame(reference.lines)}`);
+    check(played.problems.length === 0, played.problems.join('\n'));
+  }],
+
+  ...scenarios.map((scenario) => [`scenario ${scenario}: the same lines and hashes as tattoo-headless`,
+    async (browser, server) => {
+      const reference = headlessRun(scenario);
+      const played = await playScript(browser, server, scenario);
+      check(JSON.stringify(played.lines) === JSON.stringify(reference.lines),
+            `page:\n${played.lines.join('\n')}\nheadless:\n${reference.lines.join('\n')}`);
+      check(played.status === reference.status,
+            `exit status ${played.status}, tattoo-headless ${reference.status}`);
+      check(played.problems.length === 0, played.problems.join('\n'));
+    }]),
+
+  ['a phone: a finger starts, inks and finishes a level; the table survives a reload',
+    async (browser, server) => {
+      // Ten entries of -1, so that any total lands first and the rest is known.
+      const seeded = tableHex(Array(10).fill(-1));
+      const page = await openPage(browser, server.url, kPhone, async (p) => {
+        await p.evaluateOnNewDocument((key, value) => {
+          if (!sessionStorage.getItem('seeded')) {
+            sessionStorage.setItem('seeded', '1');
+            localStorage.setItem(key, value);
+          }
+        }, kScoreKey, seeded);
+      });
+      await playLevel(page, 'touch', 'phone');
+      await checkSharp(page);
+      await playToGameOver(page, 'touch');
+      const saved = await page.evaluate((key) => localStorage.getItem(key), kScoreKey);
+      const table = tableOf(saved);
+      check(saved.length === 80 && table[0] >= 0 && table.slice(1).every((v) => v === -1),
+            `stored table after the game: ${table}`);
+      check(await page.evaluate(() => window.tattooDataFile('tattooscores.dat')) === saved,
+            'the stored table is not the one the game wrote');
+      await page.reload({ waitUntil: 'load' });
+      await page.waitForFunction(() => window.tattooReady === true, kWait);
+      check(await page.evaluate(() => window.tattooDataFile('tattooscores.dat')) === saved,
+            'after a reload the game reads another table');
+      check(page.problems.length === 0, page.problems.join('\n'));
+      await page.close();
+    }],
+
+  ['a tab closed as the game ends leaves the old table or the new one, whole',
+    async (browser, server) => {
+      const context = await browser.createBrowserContext();
+      const seeded = tableHex([5, 4, 3, 2, 1, -1, -2, -3, -4, -5]);
+      const page = await openPage(context, server.url, kDesktop, async (p) => {
+        await p.evaluateOnNewDocument((key, value) => {
+          if (!sessionStorage.getItem('seeded')) {
+            sessionStorage.setItem('seeded', '1');
+            localStorage.setItem(key, value);
+          }
+        }, kScoreKey, seeded);
+      });
+      await page.waitForFunction(() => window.tattooReady === true, kWait);
+      await finishLevelAtOnce(page, 'mouse');
+      // The tap that ends the game, and the tab closed without waiting for anything.
+      await sleep(5200);
+      await tap(page, 'mouse', 120, 160);
+      await page.close();
+      const again = await openPage(context, server.url, kDesktop);
+      await again.waitForFunction(() => window.tattooReady === true, kWait);
+      const stored = await again.evaluate((key) => localStorage.getItem(key), kScoreKey);
+      const inserted = tableHex([5, 4, 3, 2, 1, 0, -1, -2, -3, -4]);
+      check(stored === seeded || stored === inserted, `stored after the close: ${stored}`);
+      check(await again.evaluate(() => window.tattooDataFile('tattooscores.dat')) === stored,
+            'the game does not read the stored table');
+      console.log(`  (the table kept: ${stored === inserted ? 'the new one' : 'the old one'})`);
+      await context.close();
+    }],
+
+  ['a desktop: the mouse plays a level; screenshots', async (browser, server) => {
+    const page = await openPage(browser, server.url, kDesktop);
+    await playLevel(page, 'mouse', 'desktop');
+    await checkSharp(page);
+    check(page.problems.length === 0, page.problems.join('\n'));
+    await page.close();
+  }],
+
+  ['a stored table the game cannot read is shown as the built-in one and never replaced',
+    async (browser, server) => {
+      const page = await openPage(browser, server.url, kDesktop, async (p) => {
+        await p.evaluateOnNewDocument((key) => {
+          if (!sessionStorage.getItem('seeded')) {
+            sessionStorage.setItem('seeded', '1');
+            localStorage.setItem(key, 'not a table');
+          }
+        }, kScoreKey);
+      });
+      await page.waitForFunction(() => window.tattooReady === true, kWait);
+      await finishLevelAtOnce(page, 'mouse');
+      await playToGameOver(page, 'mouse');
+      check(await page.evaluate((key) => localStorage.getItem(key), kScoreKey) === 'not a table',
+            'the unreadable table was overwritten');
+      check(page.problems.length === 0, page.problems.join('\n'));
+      await page.close();
+    }],
+];
+
+const only = process.env.TATTOO_WEB_TEST_ONLY;
+const browser = await launch();
+const server = await serve(options.page, options.inputs);
+let passed = 0;
+let failed = 0;
+try {
+  for (const [name, run] of tests) {
+    if (only && !name.includes(only)) {
+      continue;
+    }
+    const started = Date.now();
+    try {
+      await run(browser, server);
+      ++passed;
+      console.log(`ok: ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+    } catch (error) {
+      ++failed;
+      console.log(`FAILED: ${name}\n  ${String(error.stack || error).split('\n').join('\n  ')}`);
+    }
+  }
+} finally {
+  await server.close();
+  await browser.close();
+}
+console.log(`screenshots in ${options.out}`);
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed === 0 && passed > 0 ? 0 : 1);
