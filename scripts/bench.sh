@@ -2,20 +2,26 @@
 # Builds a Release build in build/bench, runs the benchmarks, the whole-program measurements on
 # the headless back end and a short run of the real game in a window under Xvfb, and prints one
 # table with each figure's target on this machine.
-# Options: --quick (fewer repetitions), --no-window (skip the Xvfb run).
+# Last, the web page in headless Chromium: its weight, its first menu frame, the plasma there
+# against the native one, and the menu's CPU share.
+# Options: --quick (fewer repetitions), --no-window (skip the Xvfb run), --no-web (skip the page).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 # shellcheck source=lib/xvfb.sh
 source scripts/lib/xvfb.sh
+# shellcheck source=lib/web-tests.sh
+source scripts/lib/web-tests.sh
 quick=""
 window=yes
+web=yes
 for argument in "$@"; do
     case $argument in
     --quick) quick=yes ;;
     --no-window) window="" ;;
+    --no-web) web="" ;;
     -h | --help)
-        sed -n '2,5p' "$0" | sed 's/^# \{0,1\}//'
+        sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'
         exit 0
         ;;
     *)
@@ -139,8 +145,53 @@ if [[ -z $window_note ]]; then
     } >"$work/window.tsv"
 fi
 
+# --- the web page in headless Chromium -----------------------------------------------------
+: >"$work/web.tsv"
+web_note=""
+if [[ -z $web ]]; then
+    web_note="skipped (--no-web)"
+else
+    web_note=$(missing_web_tools)
+    [[ -n $web_note ]] && web_note="skipped: $web_note"
+fi
+if [[ -z $web_note ]]; then
+    echo "bench: the web page in headless Chromium..." >&2
+    scripts/web.sh --build-only --out "$build/web" >"$work/web-build.log" 2>&1 ||
+        { cat "$work/web-build.log" >&2; exit 1; }
+    # What a visitor downloads, as stored and as a server compresses it (gzip -9).
+    for kind in wasm js data; do
+        raw=0
+        packed=0
+        for file in "$build/web"/*."$kind"; do
+            [[ -f $file ]] || continue
+            raw=$(( raw + $(stat -c %s "$file") ))
+            packed=$(( packed + $(gzip -9c "$file" | wc -c) ))
+        done
+        # The assets are inside the wasm, as in the desktop binary: no data file is the norm.
+        (( raw > 0 )) || continue
+        printf 'web.%s.raw\t%s\tKB\nweb.%s.gzip\t%s\tKB\n' "$kind" \
+            "$(awk -v b="$raw" 'BEGIN { printf "%.1f", b / 1000 }')" "$kind" \
+            "$(awk -v b="$packed" 'BEGIN { printf "%.1f", b / 1000 }')"
+    done >>"$work/web.tsv"
+    all_raw=0
+    all_packed=0
+    for file in "$build/web"/*; do
+        [[ -f $file ]] || continue
+        all_raw=$(( all_raw + $(stat -c %s "$file") ))
+        all_packed=$(( all_packed + $(gzip -9c "$file" | wc -c) ))
+    done
+    printf 'web.all.raw\t%s\tMB\nweb.all.gzip\t%s\tMB\n' \
+        "$(awk -v b="$all_raw" 'BEGIN { printf "%.3f", b / 1e6 }')" \
+        "$(awk -v b="$all_packed" 'BEGIN { printf "%.3f", b / 1e6 }')" >>"$work/web.tsv"
+    install_web_tests "$build/web-bench" >&2
+    web_runs=5
+    [[ -n $quick ]] && web_runs=3
+    node "$build/web-bench/page-bench.mjs" --page "$build/web" --runs "$web_runs" \
+        --seconds "$seconds" >>"$work/web.tsv"
+fi
+
 # --- the table ------------------------------------------------------------------------------
-awk -v note="$window_note" '
+awk -v note="$window_note" -v web_note="$web_note" '
     FILENAME ~ /bench.txt$/ { t[$1] = $2; u[$1] = $3; r[$1] = $4; next }
     { v[$1] = $2; vu[$1] = $3 }
     function line(label, value, target, ok) {
@@ -223,4 +274,29 @@ awk -v note="$window_note" '
             value("window: level CPU", "window.level.cpu", 2, "%.2f")
             value("window: peak RSS", "window.peak_rss", 40, "%.1f")
         }
-    }' "$work/bench.txt" "$work/perf.tsv" "$work/window.tsv"
+        if (web_note != "") {
+            line("web page", web_note, "", "")
+        } else {
+            value("web: page, all files (gzip -9)", "web.all.gzip", 2, "%.3f")
+            value("web: page, all files (as stored)", "web.all.raw", "", "%.3f")
+            value("  wasm (gzip -9)", "web.wasm.gzip", "", "%.1f")
+            value("  wasm (as stored)", "web.wasm.raw", "", "%.1f")
+            value("  script (gzip -9)", "web.js.gzip", "", "%.1f")
+            value("  script (as stored)", "web.js.raw", "", "%.1f")
+            if ("web.data.raw" in v) {
+                value("  data (gzip -9)", "web.data.gzip", "", "%.1f")
+                value("  data (as stored)", "web.data.raw", "", "%.1f")
+            } else {
+                line("  data", "none: assets in the wasm", "", "")
+            }
+            value("web: open to first menu frame (best)", "web.first_menu_frame.best", 1000, "%.0f")
+            value("web: open to first menu frame (median)", "web.first_menu_frame.median", 1000, "%.0f")
+            value("web: plasma frame in the browser", "web.plasma_frame", "", "%.1f")
+            if ("web.plasma_frame" in v && "BM_PlasmaFrame" in t) {
+                ratio = v["web.plasma_frame"] * 1000 / ns("BM_PlasmaFrame")
+                line("web: plasma, browser / native", sprintf("%.2fx", ratio), "< 3x",
+                     ratio < 3 ? "ok" : "OVER")
+            }
+            value("web: menu CPU, all Chromium processes", "web.menu.cpu", 5, "%.2f")
+        }
+    }' "$work/bench.txt" "$work/perf.tsv" "$work/window.tsv" "$work/web.tsv"
