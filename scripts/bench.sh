@@ -297,6 +297,13 @@ awk -v note="$window_note" -v web_note="$web_note" '
                 line("web: plasma, browser / native", sprintf("%.2fx", ratio), "< 3x",
                      ratio < 3 ? "ok" : "OVER")
             }
+            # The same against the native one-lookup-a-pixel route, the one the wasm build takes
+            # (the two-pixel route is written for AVX2): the cost of wasm itself.
+            if ("web.plasma_frame" in v && "BM_PlasmaFramePerPixel" in t) {
+                line("web: plasma, browser / native per-pixel route",
+                     sprintf("%.2fx", v["web.plasma_frame"] * 1000 / ns("BM_PlasmaFramePerPixel")),
+                     "", "")
+            }
             value("web: menu CPU, all Chromium processes", "web.menu.cpu", 5, "%.2f")
         }
     }' "$work/bench.txt" "$work/perf.tsv" "$work/window.tsv" "$work/web.tsv"
