@@ -387,7 +387,10 @@ const tests = [
       await playToGameOver(page, 'mouse');
       check(await page.evaluate((key) => localStorage.getItem(key), kScoreKey) === 'not a table',
             'the unreadable table was overwritten');
-      check(page.problems.length === 0, page.problems.join('\n'));
+      // As on the desktop, the game says so (on stderr, which is the console's error here).
+      const said = (line) => /high scores not saved to \/data\/tattooscores\.dat/.test(line);
+      check(page.problems.some(said), `no word that the table was not saved: ${page.problems}`);
+      check(page.problems.every(said), page.problems.join('\n'));
       await page.close();
     }],
 ];
