@@ -77,16 +77,29 @@ void PlantFile(const fs::path& path, unsigned mode) {
     ASSERT_EQ(::chmod(path.c_str(), mode), 0);
 }
 
+// The planted table in a plain file at the score path, with `mode`.
+std::function<bool(Arena&)> PlainFile(unsigned mode) {
+    return [mode](Arena& a) {
+        a.through = a.score;
+        PlantFile(a.through, mode);
+        return true;
+    };
+}
+
+// The planted table in a file of another folder, with `mode`, and a relative link to it at the
+// score path.
+std::function<bool(Arena&)> LinkedFile(unsigned mode) {
+    return [mode](Arena& a) {
+        a.through = a.elsewhere / "scores.dat";
+        PlantFile(a.through, mode);
+        Link(fs::relative(a.through, a.score.parent_path()), a.score);
+        return true;
+    };
+}
+
 const std::vector<PathCase>& Cases() {
     static const std::vector<PathCase> cases = {
-        {"RelativeLinkToAFileElsewhere",
-         [](Arena& a) {
-             a.through = a.elsewhere / "scores.dat";
-             PlantFile(a.through, 0644);
-             Link(fs::relative(a.through, a.score.parent_path()), a.score);
-             return true;
-         },
-         kPlanted, true, ""},
+        {"RelativeLinkToAFileElsewhere", LinkedFile(0644), kPlanted, true, ""},
         {"ChainOfAbsoluteLinks",
          [](Arena& a) {
              a.through = a.elsewhere / "scores.dat";
@@ -146,43 +159,11 @@ const std::vector<PathCase>& Cases() {
              return true;
          },
          kDefaultTable, false, "not a regular file"},
-        {"ReadOnlyFile",
-         [](Arena& a) {
-             a.through = a.score;
-             PlantFile(a.through, 0444);
-             return true;
-         },
-         kPlanted, false, "read-only"},
-        {"LinkToAReadOnlyFile",
-         [](Arena& a) {
-             a.through = a.elsewhere / "scores.dat";
-             PlantFile(a.through, 0400);
-             Link(a.through, a.score);
-             return true;
-         },
-         kPlanted, false, "read-only"},
-        {"PrivateFileKeepsItsMode",
-         [](Arena& a) {
-             a.through = a.score;
-             PlantFile(a.through, 0600);
-             return true;
-         },
-         kPlanted, true, ""},
-        {"GroupWritableFileKeepsItsMode",
-         [](Arena& a) {
-             a.through = a.score;
-             PlantFile(a.through, 0660);
-             return true;
-         },
-         kPlanted, true, ""},
-        {"LinkedFileKeepsItsMode",
-         [](Arena& a) {
-             a.through = a.elsewhere / "scores.dat";
-             PlantFile(a.through, 0640);
-             Link(fs::relative(a.through, a.score.parent_path()), a.score);
-             return true;
-         },
-         kPlanted, true, ""},
+        {"ReadOnlyFile", PlainFile(0444), kPlanted, false, "read-only"},
+        {"LinkToAReadOnlyFile", LinkedFile(0400), kPlanted, false, "read-only"},
+        {"PrivateFileKeepsItsMode", PlainFile(0600), kPlanted, true, ""},
+        {"GroupWritableFileKeepsItsMode", PlainFile(0660), kPlanted, true, ""},
+        {"LinkedFileKeepsItsMode", LinkedFile(0640), kPlanted, true, ""},
     };
     return cases;
 }
