@@ -153,8 +153,9 @@ ScoreFileRead ScoreFile::Read(std::uint8_t* bytes, std::size_t capacity, std::si
         problem_ = errno == ELOOP ? kNotRegular : std::strerror(errno);
         return ScoreFileRead::Unreadable;
     }
-    bool failed = ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode);
-    int error = failed ? EINVAL : 0;
+    const bool notRegular = ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode);
+    bool failed = notRegular;
+    int error = 0;
     while (!failed && count < capacity) {
         const ssize_t got = ::read(fd, bytes + count, capacity - count);
         if (got < 0 && errno == EINTR) {
@@ -174,7 +175,7 @@ ScoreFileRead ScoreFile::Read(std::uint8_t* bytes, std::size_t capacity, std::si
     ::close(fd);
     if (failed) {
         count = 0;
-        problem_ = error == EINVAL ? kNotRegular : std::strerror(error);
+        problem_ = notRegular ? kNotRegular : std::strerror(error);
         return ScoreFileRead::Unreadable;
     }
     return ScoreFileRead::Read;
