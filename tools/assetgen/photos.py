@@ -26,9 +26,9 @@ GRID = (73, 139, 167, 303)   # where the design lies: x0, y0, x1, y1
 CUSTOMERS = {
     149: dict(skin=(240, 200, 176), hair=(150, 62, 26), hair_style="pony",
               wall=(66, 98, 108), pants=(40, 56, 92), shoulder=82, waist=62,
-              hips=70, arm=15, hang=0.6, neck=19, muscle=0.55, sway=1.2, seed=11,
+              hips=70, arm=15, hang=0.3, neck=19, muscle=0.55, sway=1.2, seed=11,
               marks="freckles", head=(31, 38)),
-    150: dict(skin=(122, 78, 52), hair=(20, 16, 16), hair_style="crop",
+    150: dict(skin=(136, 88, 58), hair=(20, 16, 16), hair_style="crop",
               wall=(126, 92, 66), pants=(38, 38, 42), shoulder=98, waist=76,
               hips=80, arm=19, hang=0.45, neck=23, muscle=1.0, sway=-0.8, seed=22,
               marks="tattoo", head=(34, 41)),
