@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The web page in headless Chromium (tests/web/page-test.mjs): it loads with no console error,
 # plays every scenario with the same output and frame hashes as tattoo-headless, takes a finger
-# on a phone and a mouse on a desktop as the stylus, and keeps the score table across a reload.
+# on a phone and a mouse on a desktop as the stylus, keeps the score table across a reload, and
+# replays a session recorded by the desktop game in a window with the same checkpoints.
 # Builds the page into BUILD/web first. Screenshots stay in BUILD/web-tests/screenshots.
 # Arguments: the tattoo binary and the build folder.
 set -euo pipefail
@@ -28,6 +29,44 @@ install_web_tests "$work" || fail "npm ci failed in $work"
 rm -rf "$work/inputs" "$work/screenshots"
 mkdir -p "$work/inputs"
 cp "$root"/tests/scenarios/*.scn "$root"/tests/web/*.scn "$work/inputs/"
+
+# A real desktop session for the page to replay: the game in a window under Xvfb, "start"
+# clicked, a stroke inked, ended by SIGTERM.
+# shellcheck source=../../scripts/lib/xvfb.sh
+source "$root/scripts/lib/xvfb.sh"
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || fail "'$tool' is missing; scripts/setup.sh --test installs it"
+done
+session=$(mktemp -d "${TMPDIR:-/tmp}/tattoo-web-session.XXXXXX")
+xvfb_pid=""
+game_pid=""
+trap 'end_window_run "$session"' EXIT
+start_xvfb "$session" 1024x1280x24 || fail "Xvfb did not start"
+"$tattoo" --record "$work/inputs/desktop-session.rec" >"$session/game.log" 2>&1 &
+game_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tattoo$' | head -n 1) ||
+    fail "the game window did not appear"
+sleep 1.5 # the loading and the menu buttons sliding in
+eval "$(xdotool getwindowgeometry --shell "$window")" # WIDTH HEIGHT
+scale=$(( WIDTH / 240 < HEIGHT / 320 ? WIDTH / 240 : HEIGHT / 320 ))
+at() { echo $(( (WIDTH - 240 * scale) / 2 + $1 * scale )) $(( (HEIGHT - 320 * scale) / 2 + $2 * scale )); }
+xdotool mousemove --window "$window" $(at 105 70) click 1
+sleep 1.2
+xdotool mousemove --window "$window" $(at 100 190) mousedown 1
+for step in $(seq 1 20); do
+    xdotool mousemove --window "$window" $(at $(( 100 + step * 2 )) $(( 190 + step * 3 )))
+    sleep 0.03
+done
+xdotool mouseup 1
+sleep 2.5 # one more checkpoint, in the level
+kill -TERM "$game_pid"
+wait "$game_pid" || fail "the recorded game ended with status $?"
+game_pid=""
+grep -q '^final ' "$work/inputs/desktop-session.rec" || fail "the recording has no ending"
+# The same session with the press on "start" moved off it: both replays must stop at the same
+# first difference.
+sed '0,/^m 513 /s/^m 513 \([0-9]*\) \([0-9]*\)$/m 513 \1 1310730/' \
+    "$work/inputs/desktop-session.rec" >"$work/inputs/desktop-session-changed.rec"
 
 node "$work/page-test.mjs" --page "$build/web" --headless "$headless" \
     --inputs "$work/inputs" --out "$work/screenshots"

@@ -44,12 +44,14 @@ function sleep(ms) {
   return new Promise((resolve) => setTimeout(resolve, ms));
 }
 
-// What tattoo-headless prints for a scenario, line by line, and its exit status.
-function headlessRun(scenario) {
+// What tattoo-headless prints for a scenario or a recording, line by line, and its exit status.
+function headlessRun(input) {
   const work = mkdtempSync(join(tmpdir(), 'tattoo-web-ref-'));
   try {
-    const args = ['scenario', join(options.inputs, scenario), '--frames', join(work, 'frames'),
-                  '--data', join(work, 'data')];
+    const args = input.endsWith('.rec')
+      ? ['replay', join(options.inputs, input), '--frames', join(work, 'frames')]
+      : ['scenario', join(options.inputs, input), '--frames', join(work, 'frames'),
+         '--data', join(work, 'data')];
     let status = 0;
     let stdout;
     try {
@@ -84,8 +86,9 @@ async function openPage(browser, url, viewport, before) {
   return page;
 }
 
-async function playScript(browser, server, scenario) {
-  const page = await openPage(browser, `${server.url}?scenario=inputs/${scenario}`,
+async function playScript(browser, server, input) {
+  const mode = input.endsWith('.rec') ? 'replay' : 'scenario';
+  const page = await openPage(browser, `${server.url}?${mode}=inputs/${input}`,
                               { width: 800, height: 900 });
   await page.waitForFunction(() => window.tattooDone === true, { ...kWait, timeout: 60000 });
   const result = await page.evaluate(() => ({
@@ -269,7 +272,9 @@ function tableOf(hex) {
 const kPhone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const kDesktop = { width: 1280, height: 800, deviceScaleFactor: 1 };
 
-const scenarios = readdirSync(options.inputs).filter((name) => name.endsWith('.scn')).sort();
+const scripts = readdirSync(options.inputs)
+  .filter((name) => name.endsWith('.scn') || name.endsWith('.rec'))
+  .sort();
 
 const tests = [
   ['the page loads and shows the menu with no console error', async (browser, server) => {
@@ -295,10 +300,14 @@ const tests = [
     check(played.problems.length === 0, played.problems.join('\n'));
   }],
 
-  ...scenarios.map((scenario) => [`scenario ${scenario}: the same lines and hashes as tattoo-headless`,
+  ...scripts.map((input) => [`${input}: the same lines and hashes as tattoo-headless`,
     async (browser, server) => {
-      const reference = headlessRun(scenario);
-      const played = await playScript(browser, server, scenario);
+      const reference = headlessRun(input);
+      // A recording changed on purpose must be found out; everything else plays as written.
+      const expected = input.endsWith('-changed.rec') ? 1 : 0;
+      check(reference.status === expected,
+            `tattoo-headless ended with ${reference.status}:\n${reference.lines.join('\n')}`);
+      const played = await playScript(browser, server, input);
       check(JSON.stringify(played.lines) === JSON.stringify(reference.lines),
             `page:\n${played.lines.join('\n')}\nheadless:\n${reference.lines.join('\n')}`);
       check(played.status === reference.status,
