@@ -39,6 +39,7 @@ set(TATTOO_WEB_LINK_OPTIONS
     # One thread: the game's message loop and sleeps stay as they are, the sleeps yield.
     -sASYNCIFY=1
     -sASYNCIFY_STACK_SIZE=65536
+    "-sASYNCIFY_IMPORTS=['tattoo_page_wait_paint']"
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=33554432
     -sTOTAL_STACK=1048576

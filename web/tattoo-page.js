@@ -55,7 +55,9 @@ function layout() {
         // The control sits in the top right corner; the picture never goes under it.
         const marginX = (vw - W * s / dpr) / 2;
         const marginY = (vh - H * s / dpr) / 2;
-        if (marginX < BUTTON_ROOM && marginY < BUTTON_ROOM) {
+        // (In a window too small for the picture below it, the picture wins.)
+        if (marginX < BUTTON_ROOM && marginY < BUTTON_ROOM &&
+            (vh - BUTTON_ROOM) * dpr >= H * fit(vw, vh - BUTTON_ROOM)) {
             top = BUTTON_ROOM;
             areaHeight = vh - BUTTON_ROOM;
             s = fit(vw, areaHeight);

@@ -3,6 +3,8 @@
 #include <cstdint>
 
 extern "C" {
+// Yields to the browser until it has painted what was drawn (ASYNCIFY).
+void tattoo_page_wait_paint(void);
 // Shows a 240 x 320 RGBA frame; only the visible part (x, y, width, height) is drawn, the rest
 // of the picture is black.
 void tattoo_page_present(const void* rgba, int x, int y, int width, int height);

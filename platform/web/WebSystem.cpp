@@ -48,17 +48,19 @@ class PageFrames final : public FrameSink {
     void SetLoading(bool loading) { loading_ = loading; }
 
   private:
+    // The first loading picture is painted before the loading goes on, and then one every
+    // 100 ms: enough to see it move, at little cost to the start.
     void YieldForLoadingScreen() {
         const double now = emscripten_get_now();
-        if (now - lastYield_ >= 30.0) {
-            emscripten_sleep(0);
+        if (lastYield_ < 0.0 || now - lastYield_ >= 100.0) {
+            tattoo_page_wait_paint();
             lastYield_ = emscripten_get_now();
         }
     }
 
     web::WebCanvas canvas_;
     bool loading_ = true;
-    double lastYield_ = 0.0;
+    double lastYield_ = -1.0;
 };
 
 std::unique_ptr<PageFrames>& ThePageFrames() {

@@ -2,6 +2,21 @@
 // canvas, input queue, sound). Everything starts from the C++ side, which polls; the page never
 // calls into the game from its own event handlers.
 mergeInto(LibraryManager.library, {
+    // Returns to the game once the browser has painted (or after 100 ms in a hidden tab, where
+    // nothing paints).
+    tattoo_page_wait_paint : function() {
+        return Asyncify.handleSleep(function(wakeUp) {
+            var woken = false;
+            var wake = function() {
+                if (!woken) {
+                    woken = true;
+                    wakeUp();
+                }
+            };
+            requestAnimationFrame(function() { setTimeout(wake, 0); });
+            setTimeout(wake, 100);
+        });
+    },
     tattoo_page_present : function(rgba, x, y, width, height) {
         TattooPage.present(HEAPU8.subarray(rgba, rgba + 240 * 320 * 4), x, y, width, height);
     },
