@@ -1,5 +1,6 @@
 #include "app/HeadlessMain.h"
 
+#include "app/Folder.h"
 #include "app/Scenario.h"
 #include "app/Session.h"
 
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -69,6 +71,11 @@ int HeadlessMain(int argc, char** argv) {
         return report.matched ? 0 : 1;
     }
 
+    std::error_code ignored;
+    if (std::filesystem::is_directory(file, ignored)) {
+        std::fprintf(stderr, "tattoo-headless: %s is a folder, not a scenario\n", file.c_str());
+        return 2;
+    }
     std::ifstream in(file);
     if (!in) {
         std::fprintf(stderr, "tattoo-headless: cannot open %s\n", file.c_str());
@@ -81,13 +88,16 @@ int HeadlessMain(int argc, char** argv) {
         data = (std::filesystem::temp_directory_path() /
                 ("tattoo-scenario-" + std::to_string(::getpid())))
                    .string();
-        std::filesystem::remove_all(data);
+        std::filesystem::remove_all(data, ignored);
         temporaryData = true;
     }
     if (frames.empty()) {
         frames = ".";
-    } else {
-        std::filesystem::create_directories(frames);
+    }
+    std::string error;
+    if (!MakeFolder(frames, error) || !MakeFolder(data, error)) {
+        std::fprintf(stderr, "tattoo-headless: %s\n", error.c_str());
+        return 2;
     }
     ScenarioRunner runner;
     runner.LogSounds(sounds);
@@ -107,7 +117,7 @@ int HeadlessMain(int argc, char** argv) {
         std::printf("FAILED %s\n", failure.c_str());
     }
     if (temporaryData) {
-        std::filesystem::remove_all(data);
+        std::filesystem::remove_all(data, ignored);
     }
     std::printf("%s\n", result.ok ? "scenario passed" : "scenario failed");
     return result.ok ? 0 : 1;

@@ -1,5 +1,6 @@
 #include "app/Scenario.h"
 
+#include "app/Folder.h"
 #include "app/GameLock.h"
 #include "app/Session.h"
 #include "audio/FSound.h"
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -46,6 +48,31 @@ std::string FormatNumber(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%.17g", value);
     return text;
+}
+
+// A whole word as a finite number.
+bool ReadNumber(const std::string& word, double& out) {
+    try {
+        std::size_t used = 0;
+        out = std::stod(word, &used);
+        return used == word.size() && std::isfinite(out);
+    } catch (...) {
+        return false;
+    }
+}
+
+// Bounds of a scenario's arguments: far beyond any game, well inside an int.
+constexpr double kLargestCoordinate = 1'000'000;
+constexpr double kMostTicks = 1'000'000;
+constexpr double kLongestStep = 86'400;
+
+bool KnownOperator(const std::string& op) {
+    for (const char* known : {"==", "!=", "<", "<=", ">", ">=", "~"}) {
+        if (op == known) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Compare(double actual, const std::string& op, double expected) {
@@ -84,6 +111,12 @@ std::vector<std::int32_t> ReadScoreFile(const std::string& path, bool& exists) {
 
 ScenarioRunner::ScenarioRunner() = default;
 
+bool ScenarioRunner::Fail(int line, const std::string& why) {
+    result_.ok = false;
+    result_.failures.push_back("line " + std::to_string(line) + ": " + why);
+    return false;
+}
+
 ScenarioRunner::~ScenarioRunner() {
     Finish();
 }
@@ -93,7 +126,11 @@ void ScenarioRunner::Start(const std::string& dataFolder, int screenHeight, int 
     system_ = headless.get();
     system_->SetScreenSize(240, screenHeight);
     system_->SetVersionMajor(versionMajor);
-    std::filesystem::create_directories(dataFolder);
+    std::string error;
+    if (!MakeFolder(dataFolder, error)) {
+        result_.ok = false;
+        result_.failures.push_back(error); // the game runs on, with no score file
+    }
     system_->SetDataRoot(dataFolder);
     system_->SetCounter(1'000'000);
     port::InstallSystem(std::move(headless));
@@ -241,36 +278,67 @@ void ScenarioRunner::Finish() {
 
 bool ScenarioRunner::Command(const std::vector<std::string>& words, int line,
                              const std::string& outputFolder) {
-    auto fail = [&](const std::string& why) {
-        result_.ok = false;
-        result_.failures.push_back("line " + std::to_string(line) + ": " + why);
-        return false;
-    };
+    auto fail = [&](const std::string& why) { return Fail(line, why); };
     auto number = [&](std::size_t i, double& out) {
-        if (i >= words.size()) {
-            return false;
-        }
-        try {
-            std::size_t used = 0;
-            out = std::stod(words[i], &used);
-            return used == words[i].size();
-        } catch (...) {
-            return false;
-        }
+        return i < words.size() && ReadNumber(words[i], out);
     };
     const std::string& verb = words[0];
     if (verb != "start" && verb != "log-sounds" && game_ == nullptr) {
         return fail("'" + verb + "' before 'start'");
     }
+    // Arguments the game could not take (a coordinate or a number of ticks beyond an int, a
+    // step of no time) are refused, naming the line, rather than run as something else.
+    auto outside = [&](std::size_t i, double value, double lowest, double highest,
+                       const std::string& what) {
+        if (value >= lowest && value <= highest &&
+            (what != "tick count" || value == std::floor(value))) {
+            return false;
+        }
+        fail(std::string(what) + " '" + words[i] + "' is not within " + FormatNumber(lowest) +
+             " to " + FormatNumber(highest));
+        return true;
+    };
+    auto coordinates = [&](std::size_t first, std::size_t count) {
+        for (std::size_t i = first; i < first + count; ++i) {
+            double value = 0;
+            if (number(i, value) &&
+                outside(i, value, -kLargestCoordinate, kLargestCoordinate, "coordinate")) {
+                return false;
+            }
+        }
+        return true;
+    };
     double a = 0, b = 0, c = 0, d = 0, e = 0;
     if (verb == "log-sounds") {
         logSounds_ = true;
-    } else if (verb == "tick" && number(1, a)) {
-        Tick(a, number(2, b) ? static_cast<int>(b) : 1);
-    } else if (verb == "wait" && number(1, a)) {
-        Wait(a, number(2, b) ? b : 0.01);
+    } else if (verb == "tick" && words.size() <= 3 && number(1, a) &&
+               (words.size() == 2 || number(2, b))) {
+        if (words.size() == 2) {
+            b = 1;
+        }
+        if (outside(1, a, 0, kLongestStep, "tick length") ||
+            outside(2, b, 0, kMostTicks, "tick count")) {
+            return false;
+        }
+        Tick(a, static_cast<int>(b));
+    } else if (verb == "wait" && words.size() <= 3 && number(1, a) &&
+               (words.size() == 2 || number(2, b))) {
+        if (words.size() == 2) {
+            b = 0.01;
+        }
+        if (outside(1, a, 0, kLongestStep, "wait") ||
+            outside(2, b, 0.000001, kLongestStep, "wait step")) {
+            return false;
+        }
+        if (a / b > kMostTicks) {
+            return fail("wait of more than " + FormatNumber(kMostTicks) + " ticks");
+        }
+        Wait(a, b);
     } else if ((verb == "down" || verb == "move" || verb == "up" || verb == "tap") &&
-               number(1, a) && number(2, b)) {
+               words.size() == 3 && number(1, a) && number(2, b)) {
+        if (!coordinates(1, 2)) {
+            return false;
+        }
         const int x = static_cast<int>(a);
         const int y = static_cast<int>(b);
         if (verb == "down")
@@ -281,8 +349,11 @@ bool ScenarioRunner::Command(const std::vector<std::string>& words, int line,
             Up(x, y);
         if (verb == "tap")
             Tap(x, y);
-    } else if (verb == "stroke" && number(1, a) && number(2, b) && number(3, c) && number(4, d) &&
-               number(5, e)) {
+    } else if (verb == "stroke" && words.size() == 6 && number(1, a) && number(2, b) &&
+               number(3, c) && number(4, d) && number(5, e)) {
+        if (!coordinates(1, 4) || outside(5, e, 0, kMostTicks * 0.01, "stroke length")) {
+            return false;
+        }
         // Press at the first point, move to the second in 0.01 s ticks, release there.
         const int steps = std::max(1, static_cast<int>(std::llround(e / 0.01)));
         Down(static_cast<int>(a), static_cast<int>(b));
@@ -315,6 +386,9 @@ bool ScenarioRunner::Command(const std::vector<std::string>& words, int line,
         if (field == Fields().end()) {
             return fail("unknown field '" + words[1] + "'");
         }
+        if (!KnownOperator(words[2])) {
+            return fail("unknown operator '" + words[2] + "' (==, !=, <, <=, >, >= or ~)");
+        }
         const double actual = field->second(*game_);
         if (!Compare(actual, words[2], a)) {
             return fail("expected " + words[1] + " " + words[2] + " " + words[3] + ", found " +
@@ -326,7 +400,9 @@ bool ScenarioRunner::Command(const std::vector<std::string>& words, int line,
             ReadScoreFile(port::CurrentSystem().DataRoot() + game_->scoreFilePath, exists);
         std::vector<std::int32_t> expected;
         for (std::size_t i = 1; i < words.size(); ++i) {
-            if (!number(i, a)) {
+            if (!number(i, a) || a != std::floor(a) ||
+                a < std::numeric_limits<std::int32_t>::min() ||
+                a > std::numeric_limits<std::int32_t>::max()) {
                 return fail("bad score '" + words[i] + "'");
             }
             expected.push_back(static_cast<std::int32_t>(a));
@@ -368,10 +444,20 @@ ScenarioResult ScenarioRunner::Run(const std::string& script, const std::string&
         if (words.empty()) {
             continue;
         }
-        if (words[0] == "screen-height" && words.size() == 2 && game_ == nullptr) {
-            screenHeight = std::atoi(words[1].c_str());
-        } else if (words[0] == "os-version" && words.size() == 2 && game_ == nullptr) {
-            versionMajor = std::atoi(words[1].c_str());
+        if ((words[0] == "screen-height" || words[0] == "os-version") && words.size() == 2 &&
+            game_ == nullptr) {
+            const bool height = words[0] == "screen-height";
+            double value = 0;
+            const double lowest = height ? 1 : -kLargestCoordinate;
+            const double highest =
+                height ? port::Recording::kLargestScreenSide : kLargestCoordinate;
+            if (!ReadNumber(words[1], value) || value != std::floor(value) || value < lowest ||
+                value > highest) {
+                Fail(line, words[0] + " '" + words[1] + "' is not a whole number from " +
+                               FormatNumber(lowest) + " to " + FormatNumber(highest));
+                continue;
+            }
+            (height ? screenHeight : versionMajor) = static_cast<int>(value);
         } else if (words[0] == "start" && game_ == nullptr) {
             Start(dataFolder, screenHeight, versionMajor);
         } else if (!Command(words, line, outputFolder)) {

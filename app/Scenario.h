@@ -63,6 +63,8 @@ class ScenarioRunner {
     void Dispatch(unsigned int message, int x, int y);
     void NoteState();
     bool Command(const std::vector<std::string>& words, int line, const std::string& outputFolder);
+    // Notes a failure of the script's line; returns false.
+    bool Fail(int line, const std::string& why);
 
     CGame* game_ = nullptr;
     port::HeadlessSystem* system_ = nullptr;

@@ -1,5 +1,6 @@
 #include "app/Session.h"
 
+#include "app/Folder.h"
 #include "app/GameLock.h"
 #include "app/RunGame.h"
 #include "audio/FSound.h"
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -91,11 +93,18 @@ namespace {
 const char kScoreFile[] = "/tattooscores.dat";
 
 // A folder of its own holding the recorded score file, so the player's is never touched.
-std::filesystem::path PrepareReplayData(const port::Recording& recording) {
+std::filesystem::path PrepareReplayData(const port::Recording& recording, std::string& error) {
+    std::error_code code;
+    std::filesystem::path temporary = std::filesystem::temp_directory_path(code);
+    if (code) {
+        temporary = "/tmp"; // TMPDIR names no folder
+    }
     const std::filesystem::path dataRoot =
-        std::filesystem::temp_directory_path() / ("tattoo-replay-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dataRoot);
-    std::filesystem::create_directories(dataRoot);
+        temporary / ("tattoo-replay-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dataRoot, code);
+    if (!MakeFolder(dataRoot.string(), error)) {
+        return {};
+    }
     if (recording.scoreFile) {
         std::ofstream scores(dataRoot.string() + kScoreFile, std::ios::binary);
         scores.write(reinterpret_cast<const char*>(recording.scoreFile->data()),
@@ -158,9 +167,12 @@ ReplayReport Replay(const std::string& recordingPath, const ReplayOptions& optio
         std::fprintf(stderr, "tattoo: the recording was made by build %s, this is %s\n",
                      recording->build.c_str(), TATTOO_VERSION);
     }
-    const std::filesystem::path dataRoot = PrepareReplayData(*recording);
-    if (!options.framesFolder.empty()) {
-        std::filesystem::create_directories(options.framesFolder);
+    if (!options.framesFolder.empty() && !MakeFolder(options.framesFolder, report.message)) {
+        return report;
+    }
+    const std::filesystem::path dataRoot = PrepareReplayData(*recording, report.message);
+    if (dataRoot.empty()) {
+        return report;
     }
     // In a window the installed back end (and its sound device) stays underneath; headless,
     // sound plays along with the recorded clock.
@@ -212,6 +224,7 @@ ReplayReport Replay(const std::string& recordingPath, const ReplayOptions& optio
     if (options.headless) {
         port::InstallSystem(std::make_unique<port::HeadlessSystem>());
     }
-    std::filesystem::remove_all(dataRoot);
+    std::error_code ignored;
+    std::filesystem::remove_all(dataRoot, ignored);
     return report;
 }

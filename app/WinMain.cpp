@@ -1,5 +1,6 @@
 #include "app/WinMain.h"
 
+#include "app/CommandLine.h"
 #include "app/Session.h"
 #include "gfx/WindowIcon.h"
 #include "platform/System.h"
@@ -7,7 +8,6 @@
 #include "platform/sdl/SdlSystem.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -28,37 +28,23 @@ void PrintUsage() {
 } // namespace
 
 int TattooMain(int argc, char** argv) {
-    std::string record;
-    std::string replay;
-    ReplayOptions replayOptions;
-    replayOptions.headless = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            PrintUsage();
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("tattoo %s\n", TATTOO_VERSION);
-            return 0;
-        }
-        if ((std::strcmp(argv[i], "--record") == 0 || std::strcmp(argv[i], "--replay") == 0) &&
-            i + 1 < argc && record.empty() && replay.empty()) {
-            (std::strcmp(argv[i], "--record") == 0 ? record : replay) = argv[i + 1];
-            ++i;
-            continue;
-        }
-        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
-            replayOptions.framesFolder = argv[++i];
-            continue;
-        }
-        if (std::strcmp(argv[i], "--sounds") == 0) {
-            replayOptions.printSounds = true;
-            continue;
-        }
-        std::fprintf(stderr, "tattoo: unknown option '%s' (try --help)\n", argv[i]);
+    TattooOptions options;
+    std::string error;
+    if (!ParseTattooOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "tattoo: %s\n", error.c_str());
         return 2;
     }
-    std::string error;
+    if (options.help) {
+        PrintUsage();
+        return 0;
+    }
+    if (options.version) {
+        std::printf("tattoo %s\n", TATTOO_VERSION);
+        return 0;
+    }
+    const std::string& record = options.record;
+    const std::string& replay = options.replay;
+    const ReplayOptions& replayOptions = options.replayOptions;
     if (!port::UseSdlSystem(&error)) {
         std::fprintf(stderr, "tattoo: %s\n", error.c_str());
         return 1;

@@ -1,0 +1,6 @@
+#pragma once
+#include <string>
+
+// Creates the folder and its parents when missing. False, with a one-line reason naming it, when
+// it cannot be made or a file stands in its way.
+bool MakeFolder(const std::string& path, std::string& error);
