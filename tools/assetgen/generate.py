@@ -324,10 +324,22 @@ def contact_sheet(pics):
     sheet.save(SHEET, "PNG", compress_level=9)
 
 
+def remove_stale_pictures(pics):
+    """A picture renamed or dropped here would otherwise stay behind in
+    assets/pictures/, unlisted and unused."""
+    folder = os.path.join(ASSETS, "pictures")
+    wanted = {os.path.basename(p.file) for p in pics}
+    for name in sorted(os.listdir(folder)):
+        if name not in wanted:
+            os.remove(os.path.join(folder, name))
+            print(f"removed pictures/{name}")
+
+
 def main():
     pics = make_pictures()
     for p in pics:
         save_picture(p)
+    remove_stale_pictures(pics)
     snds = make_sounds()
     write_resources(pics, snds)
     contact_sheet(pics)
