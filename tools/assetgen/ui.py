@@ -368,8 +368,10 @@ def loading_picture():
         draw.polygon([(x * f, y * f) for x, y in pts], fill=(60, 10, 14))
         pts = heart_points(120, 78, 2.75, n=120)
         draw.polygon([(x * f, y * f) for x, y in pts], fill=(206, 38, 52))
-        pts = heart_points(112, 70, 1.1, n=120)
-        draw.polygon([(x * f, y * f) for x, y in pts], fill=(238, 110, 110))
+        # the flash painter's highlight on the left lobe
+        draw.arc((88 * f, 52 * f, 114 * f, 78 * f), 185, 250,
+                 fill=(246, 150, 146), width=4 * f)
+        draw.ellipse((106 * f, 51 * f, 111 * f, 56 * f), fill=(252, 196, 188))
         banner(draw, f, 120, 92, 150, 26)
         for cx, cy, r in ((42, 40, 7), (200, 34, 9), (214, 124, 5),
                           (30, 128, 5)):
@@ -515,7 +517,7 @@ def victory_picture():
             draw.polygon([(x * f, y * f) for x, y in pts], fill=(200, 40, 50))
         banner(draw, f, 120, 186, 160, 28)
         for sx, sy, r in ((30, 30, 8), (210, 40, 10), (24, 170, 6),
-                          (218, 160, 7), (60, 200, 4), (180, 210, 5)):
+                          (218, 160, 7), (36, 214, 4), (190, 214, 5)):
             star(draw, (sx * f, sy * f), r * f, r * 0.42 * f, GOLD_LIT)
 
     paste_layer(img, supersampled((240, 320), 4, scene))
