@@ -300,7 +300,7 @@ awk -v note="$window_note" -v web_note="$web_note" '
             # The same against the native one-lookup-a-pixel route, the one the wasm build takes
             # (the two-pixel route is written for AVX2): the cost of wasm itself.
             if ("web.plasma_frame" in v && "BM_PlasmaFramePerPixel" in t) {
-                line("web: plasma, browser / native per-pixel route",
+                line("web: plasma / native one-lookup-a-pixel",
                      sprintf("%.2fx", v["web.plasma_frame"] * 1000 / ns("BM_PlasmaFramePerPixel")),
                      "", "")
             }

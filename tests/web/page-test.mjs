@@ -373,6 +373,24 @@ const tests = [
       await context.close();
     }],
 
+  ["another tab's save reaches this tab's data folder, and so does a deletion",
+    async (browser, server) => {
+      const context = await browser.createBrowserContext();
+      const here = await openPage(context, server.url, kDesktop);
+      const there = await openPage(context, server.url, kDesktop);
+      for (const page of [here, there]) {
+        await page.waitForFunction(() => window.tattooReady === true, kWait);
+      }
+      const table = tableHex([70, 60, 50, 40, 30, 20, 10, 0, -10, -20]);
+      await there.evaluate((key, value) => localStorage.setItem(key, value), kScoreKey, table);
+      await here.waitForFunction((hex) => window.tattooDataFile('tattooscores.dat') === hex,
+                                 kWait, table);
+      await there.evaluate((key) => localStorage.removeItem(key), kScoreKey);
+      await here.waitForFunction(() => window.tattooDataFile('tattooscores.dat') === null, kWait);
+      check(here.problems.length === 0, here.problems.join('\n'));
+      await context.close();
+    }],
+
   ['a desktop: the mouse plays a level; screenshots', async (browser, server) => {
     const page = await openPage(browser, server.url, kDesktop);
     await playLevel(page, 'mouse', 'desktop');
