@@ -391,7 +391,7 @@ def _head(img, cfg, rnd):
                 a = min(1.0, (1.0 - e) * 8)
                 # the rim catches light, the hollow inside does not
                 rim = 1.0 if e > 0.45 else 0.78
-                lit = (0.5 + 0.25 * (-u * side * 0.5 - v * 0.4)) * rim
+                lit = (0.64 + 0.25 * (-u * side * 0.5 - v * 0.4)) * rim
                 if side > 0:
                     lit *= 0.8
                 # ears let light through: warmer than the skin around
@@ -468,9 +468,20 @@ def _head(img, cfg, rnd):
 def _ponytail(img, cfg, cx, top, strand):
     """Long hair tied at the nape, hanging between the shoulders and
     ending well above the design."""
-    px = img.load()
     hair = cfg["hair"]
     bottom = 116
+    # the hair's own shadow on the neck and back, a little to the right
+    shadow = Image.new("L", (W, H))
+    ImageDraw.Draw(shadow).polygon([(cx - 4, top + 4), (cx + 12, top + 4),
+                                    (cx + 8, bottom + 4), (cx + 4, bottom + 4)],
+                                   fill=90)
+    shadow = shadow.filter(ImageFilter.GaussianBlur(3))
+    img.paste(Image.composite(Image.eval(img, lambda v: int(v * 0.7)), img,
+                              shadow))
+    layer = img.copy()
+    px = layer.load()
+    cover = Image.new("L", (W, H))
+    cp = cover.load()
     for y in range(int(top) - 4, bottom + 1):
         t = (y - top + 4) / (bottom - top + 4)
         # full below the tie, then thinning to a soft, rounded end
@@ -482,23 +493,19 @@ def _ponytail(img, cfg, cx, top, strand):
             if abs(u) >= 1.0:
                 continue
             a = min(1.0, (1 - abs(u)) * w * 0.7) * min(1.0, (1 - t) * 10)
-            s = strand((x - mid) * 9 + 300)
+            # strands run down the tail; a band of sheen on the lit side
+            s = strand((x - mid) * 4.0 + 300)
             nz = math.sqrt(1 - u * u)
-            k = (0.3 + 0.7 * nz * (0.85 - 0.35 * u)) * (0.85 + 0.2 * s)
+            sheen = 0.3 * math.exp(-((u + 0.35) / 0.22) ** 2)
+            k = (0.3 + 0.7 * nz * (0.85 - 0.35 * u)) * (0.86 + 0.2 * s) + \
+                sheen
             c = tuple(ch * k for ch in hair)
             if 0.03 < t < 0.08:
                 c = tuple(ch * 0.45 for ch in hair)    # the tie
-            o = px[x, y]
-            px[x, y] = tuple(max(0, min(255, int(o[j] + (c[j] - o[j]) * a)))
-                             for j in range(3))
-    # the hair's own shadow on the neck and back, a little to the right
-    shadow = Image.new("L", (W, H))
-    ImageDraw.Draw(shadow).polygon([(cx - 4, top + 4), (cx + 12, top + 4),
-                                    (cx + 8, bottom + 4), (cx + 4, bottom + 4)],
-                                   fill=90)
-    shadow = shadow.filter(ImageFilter.GaussianBlur(3))
-    dark = Image.eval(img, lambda v: int(v * 0.7))
-    img.paste(Image.composite(dark, img, shadow))
+            px[x, y] = tuple(max(0, min(255, int(v))) for v in c)
+            cp[x, y] = int(255 * a)
+    layer = layer.filter(ImageFilter.GaussianBlur(0.6))
+    img.paste(layer, (0, 0), cover)
 
 
 # --- marks on the skin ------------------------------------------------------
