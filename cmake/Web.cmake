@@ -2,22 +2,12 @@
 # web back end, a small JavaScript of ours and the page. Configure with
 #   emcmake cmake -S . -B build/web-build && cmake --build build/web-build
 # (scripts/web.sh does that, writing the page into build/web/).
-set(TATTOO_WEB_DIRS app game tattoo screens widgets gfx audio platform)
-set(TATTOO_WEB_SOURCES)
-foreach(dir IN LISTS TATTOO_WEB_DIRS)
-    file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-    list(APPEND TATTOO_WEB_SOURCES ${dir_sources})
-endforeach()
 # The desktop entry and back end stay out; the letterbox arithmetic (no SDL in it) is shared.
-list(FILTER TATTOO_WEB_SOURCES EXCLUDE REGEX "/app/main\\.cpp$|/app/WinMain\\.cpp$|/app/web/")
-list(FILTER TATTOO_WEB_SOURCES EXCLUDE REGEX "/platform/sdl/(Sdl|FrameScaler)")
+list(FILTER TATTOO_LIBRARY_SOURCES EXCLUDE REGEX "/app/WinMain\\.cpp$|/platform/sdl/(Sdl|FrameScaler)")
 # The web decodes Ogg Vorbis with stb_vorbis behind a vorbisfile-shaped shim (platform/web/include).
 find_path(STB_INCLUDE_DIR stb_image.h PATHS /usr/include PATH_SUFFIXES stb REQUIRED NO_CMAKE_FIND_ROOT_PATH)
 
-include(cmake/EmbedResources.cmake)
-tattoo_embed_resources(${CMAKE_SOURCE_DIR}/assets/resources.txt ${CMAKE_BINARY_DIR}/generated/EmbeddedResources.cpp)
-
-add_library(tattoo_core STATIC ${TATTOO_WEB_SOURCES} ${CMAKE_BINARY_DIR}/generated/EmbeddedResources.cpp)
+add_library(tattoo_core STATIC ${TATTOO_LIBRARY_SOURCES} ${CMAKE_BINARY_DIR}/generated/EmbeddedResources.cpp)
 target_include_directories(tattoo_core PUBLIC ${CMAKE_SOURCE_DIR})
 target_include_directories(tattoo_core BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/include)
 target_include_directories(tattoo_core SYSTEM PRIVATE ${STB_INCLUDE_DIR})

@@ -18,4 +18,13 @@ struct Window {
     bool destroyed = false;
 };
 
+// Moves and sizes the window (a size of zero or less is empty); it then needs a paint.
+inline void PlaceWindow(Window& window, int x, int y, int width, int height) {
+    window.x = x;
+    window.y = y;
+    window.width = width > 0 ? width : 0;
+    window.height = height > 0 ? height : 0;
+    window.needsPaint = true;
+}
+
 } // namespace port

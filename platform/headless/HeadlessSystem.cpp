@@ -98,12 +98,7 @@ void HeadlessSystem::SetWindowPos(HWND window, int x, int y, int width, int heig
     if (window == nullptr) {
         return;
     }
-    window->x = x;
-    window->y = y;
-    // A height of zero or less is an empty window.
-    window->width = width > 0 ? width : 0;
-    window->height = height > 0 ? height : 0;
-    window->needsPaint = true;
+    PlaceWindow(*window, x, y, width, height);
 }
 
 void HeadlessSystem::SetForegroundWindow(HWND) { ++foregroundCalls_; }

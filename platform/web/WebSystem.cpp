@@ -136,11 +136,7 @@ class WebSystem final : public System {
             return;
         }
         // The closing fade: the canvas stays; only the part of the picture it shows shrinks.
-        window->x = x;
-        window->y = y;
-        window->width = width > 0 ? width : 0;
-        window->height = height > 0 ? height : 0;
-        window->needsPaint = true;
+        PlaceWindow(*window, x, y, width, height);
         ThePageFrames()->Canvas().SetVisible(sdl::VisibleRect{x, y, window->width, window->height});
     }
 
