@@ -1,4 +1,5 @@
 #include "audio/Mixer.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,10 @@ TEST_P(MixerLevel, OneShotAtMixRateGivesItsLengthAtItsLevelThenFreesTheChannel) 
 
 INSTANTIATE_TEST_SUITE_P(Volumes, MixerLevel,
                          ::testing::Values(LevelCase{255, 10000}, LevelCase{127, 4980},
-                                           LevelCase{25, 980}, LevelCase{0, 0}));
+                                           LevelCase{25, 980}, LevelCase{0, 0}),
+                         [](const ::testing::TestParamInfo<LevelCase>& c) {
+                             return "volume" + CaseNumber(c.param.volume);
+                         });
 
 TEST(Mixer, OneShotEndingExactlyAtTheBufferEndFreesItsChannelAtOnce) {
     Mixer mixer(kRate, 16);

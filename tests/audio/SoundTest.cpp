@@ -159,7 +159,8 @@ TEST_P(SoundReplay, PlayOnALoopingSoundOnlyAdjustsIt) {
     EXPECT_EQ(state->loopMode, FSOUND_LOOP_NORMAL);
 }
 
-INSTANTIATE_TEST_SUITE_P(LoopArgument, SoundReplay, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(LoopArgument, SoundReplay, ::testing::Bool(),
+                         ::testing::PrintToStringParamName());
 
 TEST_F(Sound, PlayAfterStopStartsANewLoop) {
     CSound sound;

@@ -1,3 +1,4 @@
+#include "support/CaseName.h"
 #include "tests/game/FlowFixture.h"
 
 #include <gtest/gtest.h>
@@ -175,7 +176,10 @@ TEST_P(InkTest, InkRefillsToExactly9) {
     EXPECT_EQ(game->inkLevel, 9.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, InkTest, ::testing::Values(0.0, -0.25, 3.7, 9.0, 12.5));
+INSTANTIATE_TEST_SUITE_P(Levels, InkTest, ::testing::Values(0.0, -0.25, 3.7, 9.0, 12.5),
+                         [](const ::testing::TestParamInfo<double>& c) {
+                             return "ink" + CaseNumber(c.param);
+                         });
 
 TEST_F(DialogTest, MenuButtonsLeadToTheirStates) {
     game->EnterMenu();

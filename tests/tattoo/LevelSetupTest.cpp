@@ -1,6 +1,7 @@
 #include "tests/tattoo/LevelFixture.h"
 
 #include "game/Rgb565.h"
+#include "support/CaseName.h"
 
 #include <cstdint>
 
@@ -67,7 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
     Levels, CustomerTableTest,
     ::testing::Values(CustomerCase{0, 149, 1.0f, 170}, CustomerCase{1, 151, 0.8f, 171},
                       CustomerCase{2, 150, 0.9f, 172}, CustomerCase{4, 151, 0.8f, 174},
-                      CustomerCase{6, 149, 1.0f, 193}, CustomerCase{11, 150, 0.9f, 198}));
+                      CustomerCase{6, 149, 1.0f, 193}, CustomerCase{11, 150, 0.9f, 198}),
+    [](const ::testing::TestParamInfo<CustomerCase>& c) {
+        return "level" + CaseNumber(c.param.level);
+    });
 
 TEST_F(LevelSetupTest, FreshLevelHasClearedGridFullNeedleAndLevelButtons) {
     game->level = 3;
@@ -215,7 +219,10 @@ INSTANTIATE_TEST_SUITE_P(
                       StencilCase{0x0000, 0x1234, 0x0220}, // red and blue dropped
                       StencilCase{0xFFFF, 0x07C0, 0x0000}, // white: 0, and not then coloured
                       StencilCase{0x0001, 0x07C0, 0x0000}, // any colour that is not black
-                      StencilCase{0xFFDF, 0xFFFF, 0x0000}));
+                      StencilCase{0xFFDF, 0xFFFF, 0x0000}),
+    [](const ::testing::TestParamInfo<StencilCase>& c) {
+        return "design" + CaseHex(c.param.design) + "_skin" + CaseHex(c.param.skin);
+    });
 
 TEST_F(LevelSetupTest, StencilOverMissingOrSmallSkinReadsBlack) {
     game->gridX = 73;

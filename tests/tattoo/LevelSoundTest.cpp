@@ -1,3 +1,4 @@
+#include "support/CaseName.h"
 #include "tests/tattoo/SoundLevelFixture.h"
 
 #include <string>
@@ -33,7 +34,10 @@ TEST_P(GreetingTest, GreetsAtTheCustomersPitchAndVolume) {
 INSTANTIATE_TEST_SUITE_P(Customers, GreetingTest,
                          ::testing::Values(GreetingCase{0, 44100, 255}, GreetingCase{1, 35280, 204},
                                            GreetingCase{2, 39690, 229},
-                                           GreetingCase{4, 35280, 204}));
+                                           GreetingCase{4, 35280, 204}),
+                         [](const ::testing::TestParamInfo<GreetingCase>& c) {
+                             return "level" + CaseNumber(c.param.level);
+                         });
 
 TEST_F(LevelSoundTest, VoiceLinePlaysAtFullVolumeThenTakesThePitchAsVolume) {
     game->level = 1;
@@ -165,7 +169,10 @@ TEST_P(NeedleVolumeTest, SwellsFromTheLevelTimeBeforeTheTick) {
 INSTANTIATE_TEST_SUITE_P(LevelTimes, NeedleVolumeTest,
                          ::testing::Values(VolumeCase{0.0, 0}, VolumeCase{1.95, 0},
                                            VolumeCase{2.0, 0}, VolumeCase{2.1, 12},
-                                           VolumeCase{2.2, 25}, VolumeCase{60.0, 25}));
+                                           VolumeCase{2.2, 25}, VolumeCase{60.0, 25}),
+                         [](const ::testing::TestParamInfo<VolumeCase>& c) {
+                             return "at" + CaseNumber(c.param.levelTime) + "s";
+                         });
 
 TEST_F(LevelSoundTest, FinishLevelStartsTheMusicSilentAndStopsTheNeedle) {
     game->StartLevel();

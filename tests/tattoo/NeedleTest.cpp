@@ -1,6 +1,7 @@
 #include "tests/tattoo/LevelFixture.h"
 
 #include "game/Rgb565.h"
+#include "support/CaseName.h"
 
 #include <cstdint>
 
@@ -61,7 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
                       HeldCase{8.0, 2, Darkened(84, 88, 44)},   // 0.5, still dark
                       HeldCase{8.5, 1, Darkened(126, 132, 66)}, // 0.75: light
                       HeldCase{9.0, 0, 0},                      // empty
-                      HeldCase{12.0, 0, 0}));
+                      HeldCase{12.0, 0, 0}),
+    [](const ::testing::TestParamInfo<HeldCase>& c) {
+        return "held" + CaseNumber(c.param.seconds) + "s";
+    });
 
 TEST_F(NeedleTest, HeldStrokeRunsDryThenOnlyComplains) {
     // Quarter-second ticks, the stylus three rows further down each time: patch k is inked

@@ -1,5 +1,6 @@
 #include "tests/tattoo/LevelFixture.h"
 
+#include "support/CaseName.h"
 #include "tattoo/Evaluation.h"
 
 #include <cstdint>
@@ -130,7 +131,10 @@ TEST_P(RatingTest, ClassFromAccuracy) {
 INSTANTIATE_TEST_SUITE_P(Thresholds, RatingTest,
                          ::testing::Values(RatingCase{0, 2}, RatingCase{300, 2}, RatingCase{301, 1},
                                            RatingCase{690, 1}, RatingCase{691, 0},
-                                           RatingCase{3000, 0}));
+                                           RatingCase{3000, 0}),
+                         [](const ::testing::TestParamInfo<RatingCase>& c) {
+                             return "errors" + CaseNumber(c.param.errors);
+                         });
 
 TEST_F(ReactionsTest, SameVerdictIsNotRepeatedAndStartsNoCooldown) {
     SetErrors(300);
@@ -228,7 +232,10 @@ INSTANTIATE_TEST_SUITE_P(WorkedValues, AccuracyTest,
                                            AccuracyCase{690, 10.0}, AccuracyCase{300, 75.0},
                                            AccuracyCase{0, 100.0},
                                            AccuracyCase{749, 0.16666666666666666},
-                                           AccuracyCase{750, 0.0}, AccuracyCase{3000, 0.0}));
+                                           AccuracyCase{750, 0.0}, AccuracyCase{3000, 0.0}),
+                         [](const ::testing::TestParamInfo<AccuracyCase>& c) {
+                             return "errors" + CaseNumber(c.param.errors);
+                         });
 
 // The multiplication by the double nearest 1/6 is not a division by 6 in the last bit.
 TEST(EvaluationTest, AccuracyMultipliesByTheDoubleNearestOneSixth) {
@@ -290,7 +297,11 @@ INSTANTIATE_TEST_SUITE_P(WorkedValues, FinishLevelTest,
                                            FinishCase{20.0, 3000, 100.0, 0.0, 0},
                                            FinishCase{130.0, -1, 0.0, 100.0, 0},
                                            FinishCase{400.0, -1, 0.0, 100.0, 0},
-                                           FinishCase{30.0, 150, 100.0, 100.0, 1000}));
+                                           FinishCase{30.0, 150, 100.0, 100.0, 1000}),
+                         [](const ::testing::TestParamInfo<FinishCase>& c) {
+                             return "time" + CaseNumber(c.param.levelTime) + "_errors" +
+                                    CaseNumber(c.param.errors);
+                         });
 
 TEST_F(ReactionsTest, FinishLevelMovesToTheResultScreen) {
     game->resultLeaving = 1;
