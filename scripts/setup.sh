@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the game need, when they are missing.
-# Does nothing when everything is there. As a non-root user it prints the exact command instead.
+# Does nothing when everything is there. As a non-root user it installs them through sudo (which
+# asks for the user's password); without sudo it prints the command to run as root instead.
 set -euo pipefail
 
 packages=(
@@ -18,7 +19,7 @@ if [[ "${1:-}" == "--test" ]]; then
     # clang's fuzzer runtime, the tools that validate the installed files, and the web page's
     # build and browser.
     packages+=(clang libclang-rt-14-dev xvfb x11-apps x11-utils imagemagick xdotool
-               desktop-file-utils appstream man-db file
+               desktop-file-utils appstream man-db file lintian
                emscripten chromium)
     # The web page's tests drive Chromium from Node.js; Node and npm may come from another
     # packaging, so Debian's are installed only when there are none.
@@ -36,12 +37,18 @@ if [[ ${#missing[@]} -eq 0 ]]; then
     exit 0
 fi
 
+as_root=()
 if [[ $(id -u) -ne 0 ]]; then
-    echo "Tattoo needs these Debian packages. Install them with:" >&2
-    echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
-    exit 1
+    if ! command -v sudo >/dev/null; then
+        echo "Tattoo needs these Debian packages. Install them as root with:" >&2
+        echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
+        exit 1
+    fi
+    as_root=(sudo DEBIAN_FRONTEND=noninteractive)
+    echo "Installing with sudo (it may ask for your password): ${missing[*]}"
+else
+    echo "Installing: ${missing[*]}"
 fi
-echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

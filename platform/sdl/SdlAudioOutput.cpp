@@ -3,9 +3,33 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <dlfcn.h>
 
 namespace port {
 namespace {
+
+// ALSA's library prints its own lines for every device it fails to open (eight of them when
+// there is no sound card at all) before SDL returns the error the game reports in one line.
+// Its error handler is process-wide, so setting it in the copy SDL loads silences them; it is
+// looked up at run time, so the game neither links nor needs ALSA.
+void QuietAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+    static const bool done = [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (alsa == nullptr) {
+            return true; // no ALSA here, so no noise either
+        }
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+        if (set != nullptr) {
+            set(&QuietAlsaMessage);
+        }
+        return true; // the library stays loaded: SDL uses the same copy
+    }();
+    (void)done;
+}
 
 class SdlAudioOutput : public AudioOutput {
   public:
@@ -13,6 +37,7 @@ class SdlAudioOutput : public AudioOutput {
 
     bool Open(int rate, AudioRender render) override {
         Close();
+        QuietAlsa();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             Report("no audio", SDL_GetError());
             return false;

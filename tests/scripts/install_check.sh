@@ -22,12 +22,12 @@ rm -f "$prefix.log"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
 [[ -n $version ]] || fail "no project version in $build/CMakeCache.txt"
-app_id=io.github.tattoo.Tattoo
+app_id=io.github.tattoo.tattoo
 sizes=(16 24 32 48 64 128 256)
 
 # Exactly these files, so a stray install rule (a tool, a test, a library) shows up here.
 expected=(bin/tattoo share/applications/tattoo.desktop "share/metainfo/$app_id.metainfo.xml"
-          share/man/man6/tattoo.6)
+          share/man/man6/tattoo.6.gz share/doc/tattoo/changelog.gz share/doc/tattoo/copyright)
 for size in "${sizes[@]}"; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/tattoo.png")
 done
@@ -56,9 +56,13 @@ for size in "${sizes[@]}"; do
         fail "desktop Icon=$icon has no ${size}x${size} icon"
 done
 
-# The AppStream data: valid, naming the menu entry and this version.
+# The AppStream data: valid even to the pedantic checks, naming the menu entry and this version.
 metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
-appstreamcli validate --no-net --no-color "$metainfo" || fail "appstreamcli rejects the metainfo"
+report=$(appstreamcli validate --pedantic --no-net --no-color "$metainfo" 2>&1) ||
+    { echo "$report" >&2; fail "appstreamcli rejects the metainfo"; }
+if grep -E '^[EWIP]: ' <<<"$report" >&2; then
+    fail "appstreamcli validate --pedantic has something to say about the metainfo"
+fi
 grep -q "<id>$app_id</id>" "$metainfo" || fail "metainfo id is not $app_id"
 grep -q '<launchable type="desktop-id">tattoo.desktop</launchable>' "$metainfo" ||
     fail "metainfo does not launch tattoo.desktop"
@@ -105,8 +109,10 @@ for size in sizes:
     print(f"{size}x{size} PNG, colour type {colour}")
 EOF
 
-# The manual page: renders without a warning and names the program and this version.
-page=$prefix/share/man/man6/tattoo.6
+# The manual page: compressed, renders without a warning, names the program and this version,
+# and documents every option that --help lists.
+page=$prefix/share/man/man6/tattoo.6.gz
+gzip -t "$page" || fail "tattoo.6.gz is not a whole gzip file"
 rendered=$(MANWIDTH=80 MAN_KEEP_FORMATTING= man --warnings -E UTF-8 -l "$page" 2>"$prefix/man.err") ||
     fail "man -l cannot render tattoo.6"
 if [[ -s $prefix/man.err ]]; then
@@ -116,5 +122,18 @@ fi
 grep -q '^NAME' <<<"$rendered" || fail "tattoo.6 has no NAME section"
 grep -q '^ *tattoo - ' <<<"$rendered" || fail "tattoo.6 NAME does not name tattoo"
 grep -q "Tattoo $version" <<<"$rendered" || fail "tattoo.6 is not for version $version"
+options=$(sed -n '/^OPTIONS/,/^[A-Z]/p' <<<"$rendered")
+mapfile -t listed < <("$binary" --help | grep -oE '(^|[[:space:]])--?[a-z][a-z-]*' | tr -d ' ' | sort -u)
+(( ${#listed[@]} >= 6 )) || fail "tattoo --help lists only ${listed[*]}"
+for option in "${listed[@]}"; do
+    grep -qE "^ {7}(.*, )?$option( |,|$)" <<<"$options" ||
+        fail "tattoo --help lists $option, which the manual page's OPTIONS do not document"
+done
+
+# The Debian changelog and copyright files of the package, the changelog at this version.
+changelog=$(gzip -dc "$prefix/share/doc/tattoo/changelog.gz") || fail "changelog.gz is not gzip"
+[[ $(head -n1 <<<"$changelog") == "tattoo ($version) "* ]] ||
+    fail "the changelog's latest entry is not $version: $(head -n1 <<<"$changelog")"
+grep -q '^Files: \*$' "$prefix/share/doc/tattoo/copyright" || fail "copyright has no Files: * stanza"
 
 echo "installed and valid: ${#expected[@]} files under a temporary prefix"

@@ -13,7 +13,7 @@ fail() {
 }
 # grep -q would stop reading early and fail the pipeline (pipefail) with SIGPIPE upstream.
 has() { grep "$@" >/dev/null; }
-for tool in cpack dpkg-deb dpkg-query dpkg; do
+for tool in cpack dpkg-deb dpkg-query dpkg lintian; do
     command -v "$tool" >/dev/null || fail "$tool is missing"
 done
 [[ -f $build/CPackConfig.cmake ]] || fail "no $build/CPackConfig.cmake (cmake/Install.cmake sets up CPack)"
@@ -81,8 +81,9 @@ done
 while IFS= read -r line; do
     files+=("$line")
 done < <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' | LC_ALL=C sort)
-expected=(/usr/bin/tattoo /usr/share/applications/tattoo.desktop
-          /usr/share/metainfo/io.github.tattoo.Tattoo.metainfo.xml /usr/share/man/man6/tattoo.6)
+expected=(/usr/games/tattoo /usr/share/applications/tattoo.desktop
+          /usr/share/metainfo/io.github.tattoo.tattoo.metainfo.xml /usr/share/man/man6/tattoo.6.gz
+          /usr/share/doc/tattoo/changelog.gz /usr/share/doc/tattoo/copyright)
 for size in 16 24 32 48 64 128 256; do
     expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/tattoo.png")
 done
@@ -93,7 +94,15 @@ fi
 if dpkg-deb -c "$deb" | awk '{ print $2 }' | has -v '^root/root$'; then
     fail "the package holds files not owned by root"
 fi
-dpkg-deb -c "$deb" | has '^-rwxr-xr-x .* \./usr/bin/tattoo$' || fail "/usr/bin/tattoo is not mode 755"
+dpkg-deb -c "$deb" | has '^-rwxr-xr-x .* \./usr/games/tattoo$' || fail "/usr/games/tattoo is not mode 755"
+
+# Debian's own checks: no error and no warning.
+lintian --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 || true
+if has -E '^[EW]: ' "$work/lintian.log"; then
+    cat "$work/lintian.log" >&2
+    fail "lintian reports errors or warnings"
+fi
+echo "lintian: no error, no warning"
 
 if [[ $(id -u) -ne 0 ]]; then
     echo "SKIPPED the install and removal of the package: they need root"
@@ -131,10 +140,12 @@ if ! dpkg -i "$deb" >"$work/dpkg-i.log" 2>&1; then
 fi
 [[ $(dpkg-query -W -f='${db:Status-Status}' tattoo) == installed ]] || fail "tattoo is not fully installed"
 
-found=$(PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin command -v tattoo) || fail "tattoo is not on the PATH"
-[[ $found == /usr/bin/tattoo ]] || fail "the PATH finds $found, not /usr/bin/tattoo"
+# Debian's default PATH for users (/etc/profile) holds /usr/games.
+user_path=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games
+found=$(PATH=$user_path command -v tattoo) || fail "tattoo is not on the PATH"
+[[ $found == /usr/games/tattoo ]] || fail "the PATH finds $found, not /usr/games/tattoo"
 # A game that does not know the option would open a window: never wait for it.
-if ! output=$(cd / && PATH=/usr/bin:/bin timeout 20 tattoo --version </dev/null 2>&1); then
+if ! output=$(cd / && PATH=$user_path timeout 20 tattoo --version </dev/null 2>&1); then
     echo "$output" >&2
     fail "tattoo --version from the PATH did not exit 0"
 fi
