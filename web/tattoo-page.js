@@ -170,7 +170,8 @@ canvas.addEventListener('contextmenu', (event) => event.preventDefault());
 // No pinch, double-tap zoom or scrolling, whatever the browser makes of touch-action.
 for (const type of ['touchstart', 'touchmove', 'gesturestart', 'dblclick']) {
     document.addEventListener(type, (event) => {
-        if (event.target !== button) {
+        // Buttons keep their taps (a prevented touch would never become a click).
+        if (!(event.target.closest && event.target.closest('button'))) {
             event.preventDefault();
         }
     }, {passive : false});
@@ -391,6 +392,11 @@ window.TattooPage = {
     },
     loopStarted() { window.tattooReady = true; },
     bench(frames, ms) { window.tattooBench = {frames, ms}; },
+    ended() {
+        const again = document.getElementById('again');
+        again.hidden = false;
+        again.addEventListener('click', () => location.reload());
+    },
     finished(status) {
         window.tattooExitStatus = status;
         window.tattooDone = true;

@@ -31,5 +31,8 @@ int main(int argc, char** argv) {
     }
     port::UseWebSystem();
     port::UseWebAudioOutput();
-    return RunGame(nullptr);
+    const int status = RunGame(nullptr);
+    // A page has no window to close: it says the game is over and offers another.
+    tattoo_page_ended();
+    return status;
 }

@@ -22,6 +22,8 @@ void tattoo_page_note_frame(int state);
 void tattoo_page_loop_started(void);
 // A benchmark drew `frames` frames in `ms` milliseconds.
 void tattoo_page_bench(int frames, double ms);
+// The player left the game ("exit"): the page offers to start again.
+void tattoo_page_ended(void);
 // A scenario or replay ended with this exit status.
 void tattoo_page_finished(int status);
 }

@@ -32,5 +32,6 @@ mergeInto(LibraryManager.library, {
     tattoo_page_note_frame : function(state) { TattooPage.noteFrame(state); },
     tattoo_page_loop_started : function() { TattooPage.loopStarted(); },
     tattoo_page_bench : function(frames, ms) { TattooPage.bench(frames, ms); },
+    tattoo_page_ended : function() { TattooPage.ended(); },
     tattoo_page_finished : function(status) { TattooPage.finished(status); },
 });
