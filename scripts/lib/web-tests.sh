@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the web page's test and benchmark. install_web_tests DIR puts the browser scripts of
 # tests/web/ into DIR with puppeteer-core, pinned by the lock file and installed with `npm ci`;
 # it drives the installed Chromium and downloads no browser. An unchanged lock file is not

@@ -35,7 +35,6 @@ export async function launch() {
     executablePath: findChromium(),
     headless: true,
     args,
-    ignoreDefaultArgs: ['--disable-extensions', '--enable-automation'],
     defaultViewport: null,
   });
   browser.profile = profile;
