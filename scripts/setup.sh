@@ -10,9 +10,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [[ "${1:-}" == "--web" ]]; then
-    # The browser page: Debian's emscripten (with its node), stb_vorbis from libstb-dev, and
-    # python3 to serve the folder.
-    packages=(cmake emscripten nodejs libstb-dev python3)
+    # The browser page: Debian's emscripten (it brings the node it runs on), stb_vorbis from
+    # libstb-dev, and python3 to serve the folder.
+    packages=(cmake emscripten libstb-dev python3)
 fi
 if [[ "${1:-}" == "--test" ]]; then
     # What the test command needs beyond the build: a real window under Xvfb with screenshots,
