@@ -112,8 +112,9 @@ function release() {
     }
 }
 
+// Browsers let sound start only from a tap or a key; any tap on the page will do.
+document.addEventListener('pointerdown', () => startSound());
 canvas.addEventListener('pointerdown', (event) => {
-    startSound();
     if (!event.isPrimary || event.button !== 0 || stroke !== null) {
         return;
     }
@@ -219,10 +220,7 @@ function showButton() {
     button.hidden = !canFullScreen || !!fullScreenElement();
     layout();
 }
-button.addEventListener('click', () => {
-    startSound();
-    toggleFullScreen();
-});
+button.addEventListener('click', toggleFullScreen);
 document.addEventListener('fullscreenchange', showButton);
 document.addEventListener('webkitfullscreenchange', showButton);
 window.addEventListener('resize', layout);
