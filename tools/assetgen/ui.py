@@ -144,7 +144,7 @@ def round_button(icon, top, bottom, pressed, label=None):
     img = supersampled((50, 50), 4, paint)
     if label:
         d = 1 if pressed else 0
-        lettering(img, label, 10, (25 + d, 42 + d), outline=1.2)
+        lettering(img, label, 10, (25 + d, 40 + d), outline=1.2)
     return snap_key(img)
 
 
