@@ -1,5 +1,6 @@
-// Presenting in a window: one frame scaled by 3 into a 32-bit window surface of 720 x 960 (the
-// desktop size the window opens at on a 1280 x 1024 screen), as a ratio to a back-buffer copy.
+// Presenting in a window: one frame scaled into a 32-bit window surface, as a ratio to a
+// back-buffer copy. Scale 3 is the window on a 1280 x 1024 screen, scale 6 the one on a
+// 3840 x 2160 screen; each through the path the game uses and through the plain reference.
 #include "bench/BenchSupport.h"
 #include "platform/sdl/FrameScaler.h"
 
@@ -7,7 +8,10 @@
 
 namespace {
 
-void ScaleInto(benchmark::State& state, int width, int height, port::sdl::VisibleRect visible) {
+using port::sdl::ScalePath;
+
+void ScaleInto(benchmark::State& state, int width, int height, port::sdl::VisibleRect visible,
+               ScalePath path) {
     std::vector<std::uint16_t> frame(bench::kBackBufferPixels);
     for (std::size_t i = 0; i < frame.size(); ++i) {
         frame[i] = static_cast<std::uint16_t>(i * 2654435761u >> 16);
@@ -17,22 +21,45 @@ void ScaleInto(benchmark::State& state, int width, int height, port::sdl::Visibl
             return std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b;
         });
     std::vector<std::uint8_t> surface(static_cast<std::size_t>(width) * height * 4);
-    port::sdl::ScaleTarget target{surface.data(), width * 4, width, height, 4};
+    port::sdl::ScaleTarget target{surface.data(), width * 4, width, height, 4,
+                                  port::sdl::FindDirectFormat(table)};
     const port::sdl::Letterbox box = port::sdl::FitPicture(width, height);
+    state.SetLabel(port::sdl::ScalePathName(path));
     bench::RunWithRatio(state, [&] {
-        port::sdl::ScaleFrame(frame.data(), table.data(), 0, target, box, visible);
+        port::sdl::ScaleFrame(path, frame.data(), table.data(), 0, target, box, visible);
         benchmark::DoNotOptimize(surface.data());
     });
 }
 
 void BM_PresentScaleBy3(benchmark::State& state) {
-    ScaleInto(state, 720, 960, port::sdl::VisibleRect{});
+    ScaleInto(state, 720, 960, port::sdl::VisibleRect{}, port::sdl::BestScalePath());
 }
 BENCHMARK(BM_PresentScaleBy3);
 
-// The closing fade: part of the picture shown, black around it.
+void BM_PresentScaleBy3Plain(benchmark::State& state) {
+    ScaleInto(state, 720, 960, port::sdl::VisibleRect{}, ScalePath::Plain);
+}
+BENCHMARK(BM_PresentScaleBy3Plain);
+
+void BM_PresentScaleBy6(benchmark::State& state) {
+    ScaleInto(state, 1440, 1920, port::sdl::VisibleRect{}, port::sdl::BestScalePath());
+}
+BENCHMARK(BM_PresentScaleBy6);
+
+void BM_PresentScaleBy6Sse2(benchmark::State& state) {
+    ScaleInto(state, 1440, 1920, port::sdl::VisibleRect{}, ScalePath::Sse2);
+}
+BENCHMARK(BM_PresentScaleBy6Sse2);
+
+void BM_PresentScaleBy6Plain(benchmark::State& state) {
+    ScaleInto(state, 1440, 1920, port::sdl::VisibleRect{}, ScalePath::Plain);
+}
+BENCHMARK(BM_PresentScaleBy6Plain);
+
+// The closing fade: part of the picture shown, black around it (the plain path).
 void BM_PresentScaleBy3Shrunken(benchmark::State& state) {
-    ScaleInto(state, 720, 960, port::sdl::VisibleRect{0, 75, 240, 155});
+    ScaleInto(state, 720, 960, port::sdl::VisibleRect{0, 75, 240, 155},
+              port::sdl::BestScalePath());
 }
 BENCHMARK(BM_PresentScaleBy3Shrunken);
 

@@ -2,7 +2,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TATTOO_SCALER_X86 1
+#endif
 
 namespace port::sdl {
 namespace {
@@ -134,13 +140,311 @@ void Scale(const std::uint16_t* frame, const std::uint32_t* table, std::uint32_t
     }
 }
 
+// RGB565 widened as the colour table widens it, at the format's bit positions.
+inline std::uint32_t Widen(std::uint32_t v, const DirectFormat& f) {
+    const std::uint32_t r = v >> 11;
+    const std::uint32_t g = (v >> 5) & 0x3F;
+    const std::uint32_t b = v & 0x1F;
+    return (r << 3 | r >> 2) << f.redShift | (g << 2 | g >> 4) << f.greenShift |
+           (b << 3 | b >> 2) << f.blueShift | f.fixedBits;
+}
+
+// The 8-bit channel's position in a table entry that holds only it (at full strength) over the
+// constant bits; -1 when it is not a whole byte.
+int ChannelShift(std::uint32_t entry, std::uint32_t fixedBits) {
+    const std::uint32_t channel = entry ^ fixedBits;
+    for (int shift = 0; shift <= 24; shift += 8) {
+        if (channel == 0xFFu << shift && (fixedBits & channel) == 0) {
+            return shift;
+        }
+    }
+    return -1;
+}
+
+// The fast paths take the common case only: 4-byte pixels, the whole picture inside the surface
+// and shown whole. Everything else keeps the plain path.
+bool RowsApply(const ScaleTarget& target, const Letterbox& box, VisibleRect visible) {
+    const VisibleRect shown = ClipToPicture(visible);
+    return target.bytesPerPixel == 4 && target.pitch % 4 == 0 &&
+           reinterpret_cast<std::uintptr_t>(target.pixels) % 4 == 0 && box.scale >= 1 &&
+           box.left >= 0 && box.top >= 0 && box.left + kPictureWidth * box.scale <= target.width &&
+           box.top + kPictureHeight * box.scale <= target.height &&
+           target.pitch >= target.width * 4 && shown.x == 0 && shown.y == 0 &&
+           shown.width == kPictureWidth && shown.height == kPictureHeight;
+}
+
+#if defined(TATTOO_SCALER_X86)
+
+// One picture row, each pixel `S` times (or `s` times when S is 0), from the table.
+template <int S>
+void WidenRowFromTable(std::uint32_t* out, const std::uint16_t* src, const std::uint32_t* table,
+                       int s) {
+    const int repeat = S > 0 ? S : s;
+    for (int sx = 0; sx < kPictureWidth; ++sx) {
+        const std::uint32_t value = table[src[sx]];
+        for (int k = 0; k < repeat; ++k) {
+            *out++ = value;
+        }
+    }
+}
+
+void WidenRowFromTable(std::uint32_t* out, const std::uint16_t* src, const std::uint32_t* table,
+                       int s) {
+    switch (s) {
+    case 1:
+        WidenRowFromTable<1>(out, src, table, s);
+        break;
+    case 2:
+        WidenRowFromTable<2>(out, src, table, s);
+        break;
+    case 3:
+        WidenRowFromTable<3>(out, src, table, s);
+        break;
+    case 4:
+        WidenRowFromTable<4>(out, src, table, s);
+        break;
+    case 5:
+        WidenRowFromTable<5>(out, src, table, s);
+        break;
+    case 6:
+        WidenRowFromTable<6>(out, src, table, s);
+        break;
+    default:
+        WidenRowFromTable<0>(out, src, table, s);
+        break;
+    }
+}
+
+// The row of picture pixels converted four at a time, before they are widened.
+void ConvertRowSse2(std::uint32_t* out, const std::uint16_t* src, const DirectFormat& f) {
+    const __m128i redShift = _mm_cvtsi32_si128(f.redShift);
+    const __m128i greenShift = _mm_cvtsi32_si128(f.greenShift);
+    const __m128i blueShift = _mm_cvtsi32_si128(f.blueShift);
+    const __m128i fixed = _mm_set1_epi32(static_cast<int>(f.fixedBits));
+    const __m128i low6 = _mm_set1_epi32(0x3F);
+    const __m128i low5 = _mm_set1_epi32(0x1F);
+    const __m128i zero = _mm_setzero_si128();
+    for (int sx = 0; sx < kPictureWidth; sx += 4) {
+        const __m128i p = _mm_unpacklo_epi16(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + sx)), zero);
+        const __m128i r = _mm_srli_epi32(p, 11);
+        const __m128i g = _mm_and_si128(_mm_srli_epi32(p, 5), low6);
+        const __m128i b = _mm_and_si128(p, low5);
+        const __m128i r8 = _mm_or_si128(_mm_slli_epi32(r, 3), _mm_srli_epi32(r, 2));
+        const __m128i g8 = _mm_or_si128(_mm_slli_epi32(g, 2), _mm_srli_epi32(g, 4));
+        const __m128i b8 = _mm_or_si128(_mm_slli_epi32(b, 3), _mm_srli_epi32(b, 2));
+        const __m128i v =
+            _mm_or_si128(_mm_or_si128(_mm_sll_epi32(r8, redShift), _mm_sll_epi32(g8, greenShift)),
+                         _mm_or_si128(_mm_sll_epi32(b8, blueShift), fixed));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + sx), v);
+    }
+}
+
+template <int S> void RepeatRow(std::uint32_t* out, const std::uint32_t* row, int s) {
+    const int repeat = S > 0 ? S : s;
+    for (int sx = 0; sx < kPictureWidth; ++sx) {
+        for (int k = 0; k < repeat; ++k) {
+            *out++ = row[sx];
+        }
+    }
+}
+
+void RepeatRow(std::uint32_t* out, const std::uint32_t* row, int s) {
+    switch (s) {
+    case 1:
+        std::memcpy(out, row, kPictureWidth * 4);
+        break;
+    case 2:
+        RepeatRow<2>(out, row, s);
+        break;
+    case 3:
+        RepeatRow<3>(out, row, s);
+        break;
+    case 4:
+        RepeatRow<4>(out, row, s);
+        break;
+    case 6:
+        RepeatRow<6>(out, row, s);
+        break;
+    default:
+        RepeatRow<0>(out, row, s);
+        break;
+    }
+}
+
+// Plain stores: the surface is a few megabytes, and the display server reads it straight after
+// (streaming stores that bypass the cache measured slower here).
+void CopyRow(std::uint8_t* dst, const std::uint32_t* src, int count) {
+    std::memcpy(dst, src, static_cast<std::size_t>(count) * 4);
+}
+
+constexpr int kMaxVectorScale = 16;
+
+// One picture row converted eight pixels at a time and widened `s` times by permutes: output
+// vector c of a group of eight holds input pixels (8c + i) / s.
+__attribute__((target("avx2"))) void WidenRowAvx2(std::uint32_t* out, const std::uint16_t* src,
+                                                  const DirectFormat& f, int s,
+                                                  const std::int32_t* spread) {
+    const __m128i redShift = _mm_cvtsi32_si128(f.redShift);
+    const __m128i greenShift = _mm_cvtsi32_si128(f.greenShift);
+    const __m128i blueShift = _mm_cvtsi32_si128(f.blueShift);
+    const __m256i fixed = _mm256_set1_epi32(static_cast<int>(f.fixedBits));
+    const __m256i low6 = _mm256_set1_epi32(0x3F);
+    const __m256i low5 = _mm256_set1_epi32(0x1F);
+    for (int sx = 0; sx < kPictureWidth; sx += 8) {
+        const __m256i p =
+            _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + sx)));
+        const __m256i r = _mm256_srli_epi32(p, 11);
+        const __m256i g = _mm256_and_si256(_mm256_srli_epi32(p, 5), low6);
+        const __m256i b = _mm256_and_si256(p, low5);
+        const __m256i r8 = _mm256_or_si256(_mm256_slli_epi32(r, 3), _mm256_srli_epi32(r, 2));
+        const __m256i g8 = _mm256_or_si256(_mm256_slli_epi32(g, 2), _mm256_srli_epi32(g, 4));
+        const __m256i b8 = _mm256_or_si256(_mm256_slli_epi32(b, 3), _mm256_srli_epi32(b, 2));
+        const __m256i v = _mm256_or_si256(
+            _mm256_or_si256(_mm256_sll_epi32(r8, redShift), _mm256_sll_epi32(g8, greenShift)),
+            _mm256_or_si256(_mm256_sll_epi32(b8, blueShift), fixed));
+        std::uint32_t* o = out + static_cast<std::ptrdiff_t>(sx) * s;
+        for (int c = 0; c < s; ++c) {
+            const __m256i index =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(spread + c * 8));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + c * 8),
+                                _mm256_permutevar8x32_epi32(v, index));
+        }
+    }
+}
+
+// The surface row by row: each distinct row is built once in a buffer that stays in the cache
+// (bars black, the picture widened) and copied to every surface row that shows it.
+template <typename BuildRow, typename WriteRow>
+void ScaleByRows(const std::uint16_t* frame, std::uint32_t black, const ScaleTarget& target,
+                 const Letterbox& box, BuildRow build, WriteRow write) {
+    const int s = box.scale;
+    thread_local std::vector<std::uint32_t> buffer;
+    buffer.assign(static_cast<std::size_t>(target.width), black);
+    auto row = [&](int y) { return target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch; };
+    const int pictureBottom = box.top + kPictureHeight * s;
+    for (int y = 0; y < box.top; ++y) {
+        write(row(y), buffer.data(), target.width);
+    }
+    for (int y = pictureBottom; y < target.height; ++y) {
+        write(row(y), buffer.data(), target.width);
+    }
+    std::uint32_t* picture = buffer.data() + box.left;
+    for (int sy = 0; sy < kPictureHeight; ++sy) {
+        build(picture, frame + static_cast<std::ptrdiff_t>(sy) * kPictureWidth);
+        const int top = box.top + sy * s;
+        for (int y = top; y < top + s; ++y) {
+            write(row(y), buffer.data(), target.width);
+        }
+    }
+}
+
+bool CpuHasAvx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
+#endif
+
 } // namespace
+
+DirectFormat FindDirectFormat(const std::vector<std::uint32_t>& table) {
+    DirectFormat f;
+    if (table.size() != 65536) {
+        return f;
+    }
+    f.fixedBits = table[0];
+    f.redShift = ChannelShift(table[0xF800], f.fixedBits);
+    f.greenShift = ChannelShift(table[0x07E0], f.fixedBits);
+    f.blueShift = ChannelShift(table[0x001F], f.fixedBits);
+    if (f.redShift < 0 || f.greenShift < 0 || f.blueShift < 0 || f.redShift == f.greenShift ||
+        f.redShift == f.blueShift || f.greenShift == f.blueShift) {
+        return DirectFormat{};
+    }
+    for (std::uint32_t v = 0; v < 65536; ++v) {
+        if (Widen(v, f) != table[v]) {
+            return DirectFormat{};
+        }
+    }
+    f.valid = true;
+    return f;
+}
+
+ScalePath BestScalePath() {
+#if defined(TATTOO_SCALER_X86)
+    return CpuHasAvx2() ? ScalePath::Avx2 : ScalePath::Sse2;
+#else
+    return ScalePath::Plain;
+#endif
+}
+
+const char* ScalePathName(ScalePath path) {
+    switch (path) {
+    case ScalePath::Avx2:
+        return "avx2";
+    case ScalePath::Sse2:
+        return "sse2";
+    default:
+        return "plain";
+    }
+}
 
 void ScaleFrame(const std::uint16_t* frame, const std::uint32_t* table, std::uint32_t black,
                 const ScaleTarget& target, const Letterbox& box, VisibleRect visible) {
+    static const ScalePath best = BestScalePath();
+    ScaleFrame(best, frame, table, black, target, box, visible);
+}
+
+void ScaleFrame(ScalePath path, const std::uint16_t* frame, const std::uint32_t* table,
+                std::uint32_t black, const ScaleTarget& target, const Letterbox& box,
+                VisibleRect visible) {
     if (target.pixels == nullptr || target.width <= 0 || target.height <= 0) {
         return;
     }
+#if defined(TATTOO_SCALER_X86)
+    if (path == ScalePath::Avx2 && !CpuHasAvx2()) {
+        path = ScalePath::Sse2;
+    }
+    if (path != ScalePath::Plain && RowsApply(target, box, visible)) {
+        const int s = box.scale;
+        if (path == ScalePath::Avx2 && target.direct.valid && s <= kMaxVectorScale) {
+            alignas(32) std::int32_t spread[kMaxVectorScale * 8];
+            for (int i = 0; i < s * 8; ++i) {
+                spread[i] = i / s;
+            }
+            ScaleByRows(
+                frame, black, target, box,
+                [&](std::uint32_t* out, const std::uint16_t* src) {
+                    WidenRowAvx2(out, src, target.direct, s, spread);
+                },
+                CopyRow);
+        } else {
+            if (target.direct.valid) {
+                std::uint32_t converted[kPictureWidth];
+                ScaleByRows(
+                    frame, black, target, box,
+                    [&](std::uint32_t* out, const std::uint16_t* src) {
+                        ConvertRowSse2(converted, src, target.direct);
+                        RepeatRow(out, converted, s);
+                    },
+                    CopyRow);
+            } else {
+                ScaleByRows(
+                    frame, black, target, box,
+                    [&](std::uint32_t* out, const std::uint16_t* src) {
+                        WidenRowFromTable(out, src, table, s);
+                    },
+                    CopyRow);
+            }
+        }
+        return;
+    }
+#else
+    (void)path;
+#endif
     switch (target.bytesPerPixel) {
     case 4:
         Scale<4>(frame, table, black, target, box, visible);

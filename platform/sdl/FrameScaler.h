@@ -8,12 +8,24 @@
 
 namespace port::sdl {
 
+// A 32-bit pixel format whose colour table is plain arithmetic: 8-bit channels at these bit
+// positions plus constant bits (an opaque alpha). Frames into it convert without the table,
+// several pixels at a time.
+struct DirectFormat {
+    bool valid = false;
+    int redShift = 16;
+    int greenShift = 8;
+    int blueShift = 0;
+    std::uint32_t fixedBits = 0;
+};
+
 struct ScaleTarget {
     std::uint8_t* pixels = nullptr;
     int pitch = 0; // bytes from one row to the next
     int width = 0;
     int height = 0;
     int bytesPerPixel = 4; // 2, 3 or 4
+    DirectFormat direct;   // for 4-byte pixels: the table as arithmetic, when it is
 };
 
 // The colour table for a surface format given by a mapping of 8-bit channels to a pixel value.
@@ -31,10 +43,27 @@ template <typename MapRgb> std::vector<std::uint32_t> BuildColourTable(MapRgb ma
     return table;
 }
 
+// The arithmetic behind a 4-byte colour table, when every one of its 65,536 entries follows it.
+DirectFormat FindDirectFormat(const std::vector<std::uint32_t>& table);
+
+// How the scaling is done. Every path writes the same bytes; the plain one is the reference and
+// the fallback for 2- and 3-byte pixels, a picture cut by a small surface and the closing fade.
+enum class ScalePath {
+    Plain,  // table lookups, pixel by pixel
+    Sse2,   // each surface row built once in a cached row (four pixels converted at a time)
+    Avx2,   // the same, eight pixels converted and widened at a time by permutes
+};
+// The fastest path this processor runs (checked once).
+ScalePath BestScalePath();
+const char* ScalePathName(ScalePath path);
+
 // Writes every pixel of the target: the picture (frame is 240 x 320, row after row) at the
 // letterbox, black outside `visible` and in the bars. Each output row is computed once and
-// copied for the rows that repeat it.
+// copied for the rows that repeat it. Uses the best path unless one is named.
 void ScaleFrame(const std::uint16_t* frame, const std::uint32_t* table, std::uint32_t black,
                 const ScaleTarget& target, const Letterbox& box, VisibleRect visible);
+void ScaleFrame(ScalePath path, const std::uint16_t* frame, const std::uint32_t* table,
+                std::uint32_t black, const ScaleTarget& target, const Letterbox& box,
+                VisibleRect visible);
 
 } // namespace port::sdl

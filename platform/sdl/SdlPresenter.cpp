@@ -21,6 +21,7 @@ bool SdlPresenter::Present(SDL_Window* window, const std::vector<std::uint16_t>&
             return static_cast<std::uint32_t>(SDL_MapRGB(format, r, g, b));
         });
         black_ = SDL_MapRGB(format, 0, 0, 0);
+        direct_ = format->BytesPerPixel == 4 ? FindDirectFormat(table_) : DirectFormat{};
         tableFormat_ = format->format;
     }
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
@@ -32,6 +33,7 @@ bool SdlPresenter::Present(SDL_Window* window, const std::vector<std::uint16_t>&
     target.width = surface->w;
     target.height = surface->h;
     target.bytesPerPixel = format->BytesPerPixel;
+    target.direct = direct_;
     ScaleFrame(frame.data(), table_.data(), black_, target, FitPicture(surface->w, surface->h),
                visible);
     if (SDL_MUSTLOCK(surface)) {

@@ -1,6 +1,7 @@
 #pragma once
 // Shows frames in the window's own surface: our whole-number nearest-neighbour scaling, black
 // bars, no SDL_Renderer. Main thread only, like every SDL call.
+#include "platform/sdl/FrameScaler.h"
 #include "platform/sdl/Letterbox.h"
 
 #include <SDL.h>
@@ -20,6 +21,7 @@ class SdlPresenter {
     std::vector<std::uint32_t> table_;
     std::uint32_t tableFormat_ = SDL_PIXELFORMAT_UNKNOWN;
     std::uint32_t black_ = 0;
+    DirectFormat direct_;
 };
 
 } // namespace port::sdl

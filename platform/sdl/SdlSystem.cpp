@@ -10,6 +10,8 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -20,6 +22,8 @@
 
 namespace port {
 namespace {
+
+std::atomic<PresentObserver> presentObserver{nullptr};
 
 constexpr std::size_t kFramePixels = static_cast<std::size_t>(kFrameWidth) * kFrameHeight;
 
@@ -220,7 +224,24 @@ class SdlSystem final : public System, public FrameSink {
     // The handheld's Windows CE 4.2; only version 5 mirrors the stylus.
     int GetVersionMajor() override { return 4; }
 
-    void Sleep(unsigned int milliseconds) override { SDL_Delay(milliseconds); }
+    // The main loop's wait ends when it would have, but a frame the render thread finishes
+    // meanwhile reaches the window at once instead of at the next look at the queue: frames come
+    // at the render thread's own pace, not on the loop's 10 ms grid.
+    void Sleep(unsigned int milliseconds) override {
+        if (std::this_thread::get_id() != mainThread_) {
+            SDL_Delay(milliseconds);
+            return;
+        }
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        std::unique_lock<std::mutex> lock(frameLock_);
+        while (frameArrived_.wait_until(lock, deadline, [this] { return wake_; })) {
+            wake_ = false;
+            lock.unlock();
+            PresentIfNeeded();
+            lock.lock();
+        }
+    }
 
     void SetThreadPriorityBelowNormal() override { SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW); }
 
@@ -234,10 +255,12 @@ class SdlSystem final : public System, public FrameSink {
 
     std::string DataRoot() override { return dataRoot_; }
 
-    // A frame completed on the main thread (the loading screen, a paint) is shown at once; one
-    // from the render thread is kept for the main thread's next look at the queue. A frame with
-    // the same pixels as the one before is not drawn again: a level at rest renders the same
-    // picture 28 times a second, and scaling it into the window is most of what the game costs.
+    // A frame from the render thread wakes the main thread's wait to be shown. One completed on
+    // the main thread (the loading screen, a paint) is shown at once, but at most one a display
+    // refresh: the loading screen draws its 26 steps faster than a screen shows them, and the
+    // newest waits for the main thread's next look at the queue. A frame with the same pixels
+    // as the one before is not drawn again: a level at rest renders the same picture 28 times a
+    // second, and scaling it into the window is most of what the game costs.
     void PresentFrame(const Frame& frame) override {
         if (!frame.changed && onScreenValid_.load()) {
             return;
@@ -245,9 +268,16 @@ class SdlSystem final : public System, public FrameSink {
         {
             std::lock_guard<std::mutex> guard(frameLock_);
             pending_.assign(frame.pixels, frame.pixels + kFramePixels);
+            pendingNumber_ = frame.number;
+            pendingHanded_ = SDL_GetPerformanceCounter();
             newPicture_ = true;
+            wake_ = true;
         }
-        if (std::this_thread::get_id() == mainThread_) {
+        if (std::this_thread::get_id() != mainThread_) {
+            frameArrived_.notify_one();
+            return;
+        }
+        if (lastPresent_ == 0 || SDL_GetPerformanceCounter() - lastPresent_ >= RefreshTicks()) {
             PresentIfNeeded();
         }
     }
@@ -437,12 +467,18 @@ class SdlSystem final : public System, public FrameSink {
             return;
         }
         bool redraw = exposed_ || !onScreenValid_.load();
+        bool fresh = false;
+        std::uint64_t number = 0;
+        std::uint64_t handed = 0;
         {
             std::lock_guard<std::mutex> guard(frameLock_);
             if (newPicture_) {
                 shown_.swap(pending_);
                 newPicture_ = false;
                 redraw = true;
+                fresh = true;
+                number = pendingNumber_;
+                handed = pendingHanded_;
             }
         }
         if (!redraw) {
@@ -450,6 +486,27 @@ class SdlSystem final : public System, public FrameSink {
         }
         exposed_ = false;
         onScreenValid_.store(presenter_.Present(sdlWindow_, shown_, visible_));
+        lastPresent_ = SDL_GetPerformanceCounter();
+        if (fresh && onScreenValid_.load()) {
+            if (PresentObserver observer = presentObserver.load()) {
+                observer(number, handed, lastPresent_);
+            }
+        }
+    }
+
+    // One refresh of the window's display in performance-counter ticks (60 Hz when unknown).
+    Uint64 RefreshTicks() {
+        if (refreshTicks_ == 0) {
+            SDL_DisplayMode mode{};
+            const int display = SDL_GetWindowDisplayIndex(sdlWindow_);
+            int rate = 60;
+            if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 &&
+                mode.refresh_rate > 0) {
+                rate = mode.refresh_rate;
+            }
+            refreshTicks_ = SDL_GetPerformanceFrequency() / static_cast<Uint64>(rate);
+        }
+        return refreshTicks_;
     }
 
     SDL_Window* sdlWindow_ = nullptr;
@@ -459,9 +516,15 @@ class SdlSystem final : public System, public FrameSink {
     std::mutex queueLock_;
     std::deque<MSG> queue_;
     sdl::SdlPresenter presenter_;
-    std::mutex frameLock_; // guards pending_ and newPicture_, which the render thread fills
+    std::mutex frameLock_; // guards the pending frame and the flags, which the render thread sets
+    std::condition_variable frameArrived_;
     std::vector<std::uint16_t> pending_ = std::vector<std::uint16_t>(kFramePixels, 0);
+    std::uint64_t pendingNumber_ = 0;
+    Uint64 pendingHanded_ = 0;
     bool newPicture_ = false;
+    bool wake_ = false; // a frame came since the main thread last woke for one
+    Uint64 lastPresent_ = 0;
+    Uint64 refreshTicks_ = 0;
     // The pixels the window shows (when onScreenValid_), or shows next time it is drawn.
     std::vector<std::uint16_t> shown_ = std::vector<std::uint16_t>(kFramePixels, 0);
     std::atomic<bool> onScreenValid_{false};
@@ -528,6 +591,10 @@ bool UseSdlSystem(std::string* error) {
     }
     InstallSystem(std::make_unique<SdlSystem>(window));
     return true;
+}
+
+void SetSdlPresentObserver(PresentObserver observer) {
+    presentObserver.store(observer);
 }
 
 void EndSdlSystem() {

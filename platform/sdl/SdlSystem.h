@@ -1,5 +1,6 @@
 #pragma once
 // The desktop back end over SDL2. This header names no SDL type, so the entry can include it.
+#include <cstdint>
 #include <string>
 
 namespace port {
@@ -10,5 +11,10 @@ bool UseSdlSystem(std::string* error);
 
 // Puts the headless back end back and closes SDL.
 void EndSdlSystem();
+
+// For benchmarks: told on the main thread after each new frame reached the window, with its
+// number and the performance-counter values when it was handed over and when it was shown.
+using PresentObserver = void (*)(std::uint64_t number, std::uint64_t handed, std::uint64_t shown);
+void SetSdlPresentObserver(PresentObserver observer);
 
 } // namespace port

@@ -118,7 +118,9 @@ struct ScaledSurface {
         pixels.assign(static_cast<std::size_t>(pitch) * h, 0xAB);
     }
 
-    ScaleTarget Target() { return ScaleTarget{pixels.data(), pitch, width, height, bytesPerPixel}; }
+    ScaleTarget Target() {
+        return ScaleTarget{pixels.data(), pitch, width, height, bytesPerPixel, DirectFormat{}};
+    }
 
     std::uint32_t At(int x, int y) const {
         std::uint32_t value = 0;

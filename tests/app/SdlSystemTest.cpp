@@ -161,6 +161,9 @@ class SdlSystemTest : public ::testing::Test {
                SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
 
+    // Longer than one refresh of any display (60 Hz when the driver does not say).
+    static void WaitARefresh() { SDL_Delay(40); }
+
     // A frame of one colour completed on the calling thread.
     static void CompleteFrame(std::uint16_t colour) {
         auto* pixels = static_cast<std::uint16_t*>(port::GXBeginDraw());
@@ -357,7 +360,9 @@ TEST_F(SdlSystemTest, PresentsEachNewFrameOnceAndTheShrunkenPartInPlace) {
     const int top = (surface->h - 320 * scale) / 2;
     auto at = [&](int px, int py) { return SurfaceRgb(left + px * scale, top + py * scale); };
 
-    // On the main thread a frame is shown at once (the loading screen has no loop yet).
+    // On the main thread a frame is shown at once (the loading screen has no loop yet), when
+    // the window showed none within the last display refresh.
+    WaitARefresh();
     CompleteFrame(0xF800);
     EXPECT_EQ(at(0, 0), 0xFF0000u);
     EXPECT_EQ(at(239, 319), 0xFF0000u);
@@ -392,6 +397,7 @@ TEST_F(SdlSystemTest, ANewFrameLikeTheOneShownIsNotDrawnAgainUntilTheWindowNeeds
     const int top = (surface->h - 320 * scale) / 2;
     auto at = [&](int px, int py) { return SurfaceRgb(left + px * scale, top + py * scale); };
 
+    WaitARefresh();
     CompleteFrame(0x07E0);
     ASSERT_EQ(at(0, 0), 0x00FF00u);
     // A mark the scaler would overwrite, to see whether it runs.
@@ -403,6 +409,7 @@ TEST_F(SdlSystemTest, ANewFrameLikeTheOneShownIsNotDrawnAgainUntilTheWindowNeeds
     EXPECT_EQ(SurfaceRgb(left, top), 0xFF0000u) << "the same pixels are not scaled again";
 
     // One pixel differs: the whole frame is shown.
+    WaitARefresh();
     {
         auto* pixels = static_cast<std::uint16_t*>(port::GXBeginDraw());
         ASSERT_NE(pixels, nullptr);
@@ -433,6 +440,57 @@ TEST_F(SdlSystemTest, DestroyingTheWindowTellsTheProcedure) {
     const std::vector<port::MSG> messages = Drain();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].message, port::WM_QUIT);
+}
+
+// The loading screen's steps come faster than a display refresh: the window shows the first at
+// once, and of those that follow within the refresh only the newest, at the next look at the
+// queue.
+TEST_F(SdlSystemTest, MainThreadFramesShowAtMostOneARefreshAndAlwaysTheLast) {
+    port::GXOpenDisplay(window, port::GX_FULLSCREEN);
+    SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
+    ASSERT_NE(surface, nullptr);
+    const int scale = std::min(surface->w / 240, surface->h / 320);
+    const int left = (surface->w - 240 * scale) / 2;
+    const int top = (surface->h - 320 * scale) / 2;
+    auto at = [&](int px, int py) { return SurfaceRgb(left + px * scale, top + py * scale); };
+
+    WaitARefresh();
+    CompleteFrame(0xF800);
+    ASSERT_EQ(at(120, 160), 0xFF0000u);
+    PokeSurface(left, top, 0, 255, 0);
+    for (const std::uint16_t colour : {std::uint16_t{0x07E0}, std::uint16_t{0xFFFF},
+                                       std::uint16_t{0x001F}}) {
+        CompleteFrame(colour);
+    }
+    EXPECT_EQ(SurfaceRgb(left, top), 0x00FF00u) << "nothing more within the refresh";
+    EXPECT_EQ(at(120, 160), 0xFF0000u);
+    Drain();
+    EXPECT_EQ(at(0, 0), 0x0000FFu) << "the last one, at the next look at the queue";
+}
+
+// The main loop's wait is woken by a frame from the render thread, which is then on screen
+// before the wait ends, with no look at the queue in between.
+TEST_F(SdlSystemTest, AFrameFromTheRenderThreadIsShownDuringTheMainLoopsWait) {
+    port::GXOpenDisplay(window, port::GX_FULLSCREEN);
+    SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
+    ASSERT_NE(surface, nullptr);
+    const int scale = std::min(surface->w / 240, surface->h / 320);
+    const int left = (surface->w - 240 * scale) / 2;
+    const int top = (surface->h - 320 * scale) / 2;
+    auto at = [&](int px, int py) { return SurfaceRgb(left + px * scale, top + py * scale); };
+
+    WaitARefresh();
+    CompleteFrame(0xF800);
+    ASSERT_EQ(at(120, 160), 0xFF0000u);
+    std::thread renderer([] {
+        SDL_Delay(20);
+        CompleteFrame(0x001F);
+    });
+    // Long enough for the thread to start and draw on a loaded machine; the frame cuts no
+    // wait short, it only shows during it.
+    port::Sleep(500);
+    renderer.join();
+    EXPECT_EQ(at(120, 160), 0x0000FFu);
 }
 
 } // namespace

@@ -1,0 +1,160 @@
+// The vectorised scaling paths against the plain one: the same bytes in every surface, at every
+// whole scale, with bars of odd widths, padded and misaligned rows, and formats with and without
+// a direct conversion.
+#include "platform/sdl/FrameScaler.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using namespace port::sdl;
+
+std::vector<std::uint32_t> Table(int redShift, int greenShift, int blueShift, std::uint32_t fixed) {
+    return BuildColourTable([=](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        return std::uint32_t{r} << redShift | std::uint32_t{g} << greenShift |
+               std::uint32_t{b} << blueShift | fixed;
+    });
+}
+
+TEST(FrameScalerPathsTest, FindsTheArithmeticBehindByteChannelTables) {
+    struct Case {
+        int red, green, blue;
+        std::uint32_t fixed;
+    };
+    const Case cases[] = {
+        {16, 8, 0, 0},           // XRGB8888, the usual X11 window surface
+        {16, 8, 0, 0xFF000000u}, // ARGB8888, opaque
+        {0, 8, 16, 0},           // XBGR8888
+        {24, 16, 8, 0xFFu},      // RGBA8888
+        {8, 16, 24, 0},          // BGRX8888
+    };
+    for (const Case& c : cases) {
+        const DirectFormat f = FindDirectFormat(Table(c.red, c.green, c.blue, c.fixed));
+        EXPECT_TRUE(f.valid) << c.red << " " << c.green << " " << c.blue;
+        EXPECT_EQ(f.redShift, c.red);
+        EXPECT_EQ(f.greenShift, c.green);
+        EXPECT_EQ(f.blueShift, c.blue);
+        EXPECT_EQ(f.fixedBits, c.fixed);
+    }
+    // Tables that are not plain arithmetic keep the table.
+    std::vector<std::uint32_t> oneOff = Table(16, 8, 0, 0);
+    oneOff[0x1234] ^= 1;
+    EXPECT_FALSE(FindDirectFormat(oneOff).valid);
+    const std::vector<std::uint32_t> rgb565 =
+        BuildColourTable([](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+            return std::uint32_t{r} >> 3 << 11 | std::uint32_t{g} >> 2 << 5 | std::uint32_t{b} >> 3;
+        });
+    EXPECT_FALSE(FindDirectFormat(rgb565).valid);
+    EXPECT_FALSE(FindDirectFormat(std::vector<std::uint32_t>(100)).valid);
+}
+
+std::vector<std::uint16_t> NoisyFrame() {
+    std::vector<std::uint16_t> frame(240 * 320);
+    std::uint32_t x = 12345;
+    for (std::uint16_t& p : frame) {
+        x = x * 1103515245u + 12345u;
+        p = static_cast<std::uint16_t>(x >> 16);
+    }
+    frame[0] = 0x0000;
+    frame[1] = 0xFFFF;
+    frame[239] = 0xF800;
+    frame[240 * 320 - 1] = 0x07E0;
+    return frame;
+}
+
+// The surface in a buffer with room before it (to misalign its start) and after each row.
+struct Surface {
+    Surface(int w, int h, int padding, int offset) : width(w), height(h), start(offset) {
+        pitch = w * 4 + padding;
+        bytes.assign(static_cast<std::size_t>(pitch) * h + static_cast<std::size_t>(offset), 0x5A);
+    }
+    ScaleTarget Target(const DirectFormat& direct) {
+        return ScaleTarget{bytes.data() + start, pitch, width, height, 4, direct};
+    }
+    int width, height, pitch, start;
+    std::vector<std::uint8_t> bytes;
+};
+
+TEST(FrameScalerPathsTest, EveryPathWritesThePlainPathsBytes) {
+    const std::vector<std::uint16_t> frame = NoisyFrame();
+    const std::vector<std::uint32_t> direct = Table(16, 8, 0, 0xFF000000u);
+    std::vector<std::uint32_t> tableOnly = direct;
+    tableOnly[0x8410] = 0x12345678u; // one colour off the arithmetic: the table is used
+    const DirectFormat directFormat = FindDirectFormat(direct);
+    ASSERT_TRUE(directFormat.valid);
+    const std::uint32_t black = direct[0];
+
+    std::vector<ScalePath> paths;
+    for (ScalePath path : {ScalePath::Sse2, ScalePath::Avx2}) {
+        if (static_cast<int>(path) <= static_cast<int>(BestScalePath())) {
+            paths.push_back(path);
+        }
+    }
+    if (paths.empty()) {
+        GTEST_SKIP() << "this processor has only the plain path";
+    }
+    struct Layout {
+        int extraWidth, extraHeight, padding, offset;
+    };
+    const Layout layouts[] = {
+        {0, 0, 0, 0},   // the picture fills the surface
+        {3, 1, 0, 4},   // odd bars, rows starting off the vector alignment
+        {17, 6, 36, 0}, // wider odd bars, padded rows
+        {1, 0, 4, 12},
+    };
+    for (int scale = 1; scale <= 8; ++scale) {
+        for (const Layout& l : layouts) {
+            for (const bool useDirect : {true, false}) {
+                const int width = 240 * scale + l.extraWidth;
+                const int height = 320 * scale + l.extraHeight;
+                const std::vector<std::uint32_t>& table = useDirect ? direct : tableOnly;
+                const DirectFormat format = useDirect ? directFormat : DirectFormat{};
+                const Letterbox box = FitPicture(width, height);
+                ASSERT_EQ(box.scale, scale);
+                Surface plain(width, height, l.padding, l.offset);
+                ScaleFrame(ScalePath::Plain, frame.data(), table.data(), black,
+                           plain.Target(format), box, VisibleRect{});
+                for (ScalePath path : paths) {
+                    Surface fast(width, height, l.padding, l.offset);
+                    ScaleFrame(path, frame.data(), table.data(), black, fast.Target(format), box,
+                               VisibleRect{});
+                    EXPECT_TRUE(fast.bytes == plain.bytes)
+                        << ScalePathName(path) << " at scale " << scale << ", " << width << " x "
+                        << height << ", padding " << l.padding << ", offset " << l.offset
+                        << (useDirect ? ", direct" : ", table");
+                }
+            }
+        }
+    }
+}
+
+// The cases the fast paths leave to the plain one still come out the same through them.
+TEST(FrameScalerPathsTest, ShrunkenAndCutPicturesFallBackToThePlainPath) {
+    const std::vector<std::uint16_t> frame = NoisyFrame();
+    const std::vector<std::uint32_t> table = Table(16, 8, 0, 0);
+    const DirectFormat format = FindDirectFormat(table);
+    struct Case {
+        int width, height;
+        VisibleRect visible;
+    };
+    const Case cases[] = {
+        {720, 960, VisibleRect{0, 75, 240, 155}},
+        {730, 961, VisibleRect{10, 75, 200, 155}},
+        {200, 300, VisibleRect{}},
+        {720, 960, VisibleRect{0, 150, 240, 0}},
+    };
+    for (const Case& c : cases) {
+        const Letterbox box = FitPicture(c.width, c.height);
+        Surface plain(c.width, c.height, 0, 0);
+        Surface best(c.width, c.height, 0, 0);
+        ScaleFrame(ScalePath::Plain, frame.data(), table.data(), 0, plain.Target(format), box,
+                   c.visible);
+        ScaleFrame(frame.data(), table.data(), 0, best.Target(format), box, c.visible);
+        EXPECT_TRUE(best.bytes == plain.bytes) << c.width << " x " << c.height;
+    }
+}
+
+} // namespace
