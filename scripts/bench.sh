@@ -34,7 +34,7 @@ done
 build=$root/build/bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTATTOO_WERROR=ON -DTATTOO_BUILD_TESTS=OFF \
     -DTATTOO_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target tattoo tattoo_bench tattoo-perf >/dev/null
+cmake --build "$build" -j"$(nproc)" --target tattoo tattoo_bench tattoo-perf sdl-first-frame >/dev/null
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tattoo-bench.XXXXXX")
 xvfb_pid=""
@@ -73,7 +73,12 @@ seconds=5
 [[ -n $quick ]] && runs=5 && seconds=2
 "$build/tattoo-perf" all --runs "$runs" --seconds "$seconds" >"$work/perf.tsv"
 
-# --- the real game in a window under Xvfb ---------------------------------------------------
+# --- the real game in a window under Xvfb, at scales 1, 3 and 6 -----------------------------
+# Screens of 400 x 560, 1280 x 1024 and 3840 x 2160 make the window open at whole scales 1, 3
+# and 6. CPU comes from the scheduler's nanosecond run times of every thread (/proc/PID/task/*/
+# schedstat), so a 5 s window resolves far better than 0.1 point; the X server's own share is
+# measured the same way. tattoo-perf then times the frames on their way to the window and the
+# start to the first menu frame, against a minimal SDL2 program (sdl-first-frame).
 : >"$work/window.tsv"
 window_note=""
 if [[ -n $window ]]; then
@@ -84,49 +89,51 @@ if [[ -n $window ]]; then
     done
 fi
 [[ -z $window ]] && window_note="skipped (--no-window)"
-if [[ -z $window_note ]]; then
-    echo "bench: the game in a window under Xvfb..." >&2
-    start_xvfb "$work" 1280x1024x24 || { echo "bench: Xvfb did not start" >&2; exit 1; }
-    ticks=$(getconf CLK_TCK)
 
-    "$build/tattoo" >"$work/game.log" 2>&1 &
+# Nanoseconds every thread of a process has run so far.
+run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%.0f", n }'; }
+now() { date +%s.%N; }
+# The share of one core of the game and of the X server over `seconds`: "game xserver".
+measure_cpu() {
+    local g0 g1 x0 x1 t0 t1
+    g0=$(run_ns "$game_pid"); x0=$(run_ns "$xvfb_pid"); t0=$(now)
+    sleep "$seconds"
+    g1=$(run_ns "$game_pid"); x1=$(run_ns "$xvfb_pid"); t1=$(now)
+    awk -v g0="$g0" -v g1="$g1" -v x0="$x0" -v x1="$x1" -v t0="$t0" -v t1="$t1" \
+        'BEGIN { d = (t1 - t0) * 1e9; printf "%.3f %.3f", 100 * (g1 - g0) / d, 100 * (x1 - x0) / d }'
+}
+# A level's picture stands still once its caption is gone; the menu's plasma never does.
+picture_changes() {
+    command -v xwd >/dev/null || { echo unknown; return; }
+    local one two
+    one=$(xwd -id "$win" -silent | md5sum)
+    sleep 0.3
+    two=$(xwd -id "$win" -silent | md5sum)
+    [[ $one == "$two" ]] && echo no || echo yes
+}
+
+# window_run SCREEN: one scale's rows into window.tsv.
+window_run() {
+    local screen=$1 sub=$work/screen-$1
+    mkdir -p "$sub"
+    start_xvfb "$sub" "$screen" || { echo "bench: Xvfb did not start" >&2; exit 1; }
+    "$build/tattoo" >"$sub/game.log" 2>&1 &
     game_pid=$!
     win=$(timeout 30 xdotool search --sync --name '^Tattoo$' 2>/dev/null | head -n1) || true
     [[ -n $win ]] || { echo "bench: no window named Tattoo appeared" >&2; exit 1; }
+    sleep 1.5 # loading done, the menu buttons slid in
     eval "$(xdotool getwindowgeometry --shell "$win")" # X Y WIDTH HEIGHT
+    local scale left top menu level bx by menu_moving level_moving peak
     scale=$(( WIDTH / 240 < HEIGHT / 320 ? WIDTH / 240 : HEIGHT / 320 ))
     left=$(( (WIDTH - 240 * scale) / 2 ))
     top=$(( (HEIGHT - 320 * scale) / 2 ))
-
-    cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$game_pid/stat"; }
-    now() { date +%s.%N; }
-    # The share of one core over `seconds`, from the process's user and system time.
-    measure_cpu() {
-        local a b t0 t1
-        a=$(cpu_ticks); t0=$(now)
-        sleep "$seconds"
-        b=$(cpu_ticks); t1=$(now)
-        awk -v a="$a" -v b="$b" -v t0="$t0" -v t1="$t1" -v hz="$ticks" \
-            'BEGIN { printf "%.3f", 100 * (b - a) / hz / (t1 - t0) }'
-    }
-    # A level's picture stands still once its caption is gone; the menu's plasma never does.
-    picture_changes() {
-        command -v xwd >/dev/null || { echo unknown; return; }
-        local one two
-        one=$(xwd -id "$win" -silent | md5sum)
-        sleep 0.3
-        two=$(xwd -id "$win" -silent | md5sum)
-        [[ $one == "$two" ]] && echo no || echo yes
-    }
-
-    sleep 1.5 # loading done, the menu buttons slid in
     menu_moving=$(picture_changes)
-    menu_cpu=$(measure_cpu)
+    menu=$(measure_cpu)
     read -r bx by < <("$build/tattoo-perf" button mmStartGame)
     xdotool mousemove --window "$win" $(( left + bx * scale + scale / 2 )) \
         $(( top + by * scale + scale / 2 )) click 1
     sleep 1 # the level's buttons slide in, the greeting plays
-    level_cpu=$(measure_cpu)
+    level=$(measure_cpu)
     level_moving=$(picture_changes)
     peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$game_pid/status")
     kill -TERM "$game_pid" 2>/dev/null || true
@@ -137,12 +144,29 @@ if [[ -z $window_note ]]; then
             "level moving: $level_moving)" >&2
         exit 1
     fi
+    "$build/tattoo-perf" window-present --seconds "$seconds" >"$sub/present.tsv"
+    "$build/tattoo-perf" window-startup --runs "$startup_runs" >"$sub/startup.tsv"
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
     {
-        printf 'window.scale\t%s\tx\n' "$scale"
-        printf 'window.menu.cpu\t%s\t%%core\n' "$menu_cpu"
-        printf 'window.level.cpu\t%s\t%%core\n' "$level_cpu"
-        printf 'window.peak_rss\t%s\tMiB\n' "$(awk -v k="$peak" 'BEGIN { printf "%.2f", k / 1024 }')"
-    } >"$work/window.tsv"
+        printf 'window.s%s.scale\t%s\tx\n' "$scale" "$scale"
+        printf 'window.s%s.menu.cpu\t%s\t%%core\n' "$scale" "${menu% *}"
+        printf 'window.s%s.menu.xserver\t%s\t%%core\n' "$scale" "${menu#* }"
+        printf 'window.s%s.level.cpu\t%s\t%%core\n' "$scale" "${level% *}"
+        printf 'window.s%s.level.xserver\t%s\t%%core\n' "$scale" "${level#* }"
+        printf 'window.s%s.peak_rss\t%s\tMiB\n' "$scale" "$(awk -v k="$peak" 'BEGIN { printf "%.2f", k / 1024 }')"
+        sed "s/^window\./window.s$scale./" "$sub/present.tsv" "$sub/startup.tsv"
+    } >>"$work/window.tsv"
+}
+
+if [[ -z $window_note ]]; then
+    startup_runs=9
+    [[ -n $quick ]] && startup_runs=3
+    for screen in 400x560x24 1280x1024x24 3840x2160x24; do
+        echo "bench: the game in a window under Xvfb, screen $screen..." >&2
+        window_run "$screen"
+    done
 fi
 
 # --- the web page in headless Chromium -----------------------------------------------------
@@ -245,6 +269,11 @@ awk -v note="$window_note" -v web_note="$web_note" '
         frame("blit: keyed, full screen", "BM_BlitKeyedFullScreen", "")
         frame("blit: keyed, a line of 20 glyphs", "BM_BlitKeyedTextLine", "")
         frame("present: scale by 3 into a 720 x 960 window", "BM_PresentScaleBy3", "")
+        frame("  the plain path", "BM_PresentScaleBy3Plain", "")
+        frame("present: scale by 6 into a 1440 x 1920 window", "BM_PresentScaleBy6", "")
+        frame("  the SSE2 path", "BM_PresentScaleBy6Sse2", "")
+        frame("  the plain path", "BM_PresentScaleBy6Plain", "")
+        frame("present: the closing fade (plain), scale 3", "BM_PresentScaleBy3Shrunken", "")
         frame("CountErrors, 95 x 165 grid", "BM_CountErrors", "")
         frame("mixer: one 35 ms frame, music alone", "BM_MixFrameMusic", "")
         frame("mixer: one 35 ms frame, 16 channels", "BM_MixFrameSixteenChannels", "")
@@ -269,10 +298,29 @@ awk -v note="$window_note" -v web_note="$web_note" '
         if (note != "") {
             line("window under Xvfb", note, "", "")
         } else {
-            value("window under Xvfb: scale", "window.scale", "", "%d")
-            value("window: menu CPU", "window.menu.cpu", 3, "%.2f")
-            value("window: level CPU", "window.level.cpu", 2, "%.2f")
-            value("window: peak RSS", "window.peak_rss", 40, "%.1f")
+            for (i = 1; i <= 3; i++) {
+                s = i == 1 ? 1 : i == 2 ? 3 : 6
+                p = "window.s" s "."
+                if (!((p "scale") in v)) { line("window at scale " s, "missing", "", "?"); continue }
+                value("window, scale " s ": menu CPU (game)", p "menu.cpu", s == 6 ? 3 : "", "%.2f")
+                value("  menu CPU of the X server", p "menu.xserver", "", "%.2f")
+                value("  level CPU (game)", p "level.cpu", s == 3 ? 2 : "", "%.2f")
+                value("  level CPU of the X server", p "level.xserver", "", "%.2f")
+                value("  peak RSS", p "peak_rss", 40, "%.1f")
+                value("  frames shown per second (menu)", p "present.frames_per_s", "", "%.1f")
+                value("  drawn to on screen, worst", p "present.latency_max", 2, "%.2f")
+                value("  drawn to on screen, 99th percentile", p "present.latency_p99", 2, "%.2f")
+                value("    of it waiting for the main thread", p "present.wait_p99", "", "%.2f")
+                value("    of it scaling and handing to X (median)", p "present.present_median", "", "%.2f")
+                value("  interval between frames, median", p "present.interval_median", "", "%.2f")
+                value("  interval spread (99th - 1st percentile)", p "present.interval_spread", 2, "%.2f")
+                value("    spread as drawn by the render thread", p "present.drawn_spread", "", "%.2f")
+                value("  interval, shortest", p "present.interval_min", "", "%.2f")
+                value("  interval, longest", p "present.interval_max", "", "%.2f")
+                value("  start to first menu frame in the window", p "startup.game", "", "%.1f")
+                value("  minimal SDL2 program: start to its frame", p "startup.minimal", "", "%.1f")
+                value("  start-up, game over minimal program", p "startup.ratio", 1.3, "%.2f")
+            }
         }
         if (web_note != "") {
             line("web page", web_note, "", "")

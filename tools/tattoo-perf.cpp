@@ -1,13 +1,21 @@
 // Measures the whole program on the headless back end: start-up to the first menu frame,
 // frames and ticks per second with the game's own loop and render thread, the share of one
 // core and the peak resident memory of a short run, and the peak memory of a whole game.
+// With a display (the bench script's Xvfb) it also measures the game in a real window: start to
+// the first menu frame on screen against a minimal SDL2 program (sdl-first-frame, built beside
+// this tool), and how soon and how evenly the frames reach the window.
 // Every measurement runs in a fresh child process, so each peak is its own.
 #include "app/GameLock.h"
 #include "app/RenderThread.h"
 #include "app/Scenario.h"
 #include "game/Game.h"
 #include "gfx/GX.h"
+#include "gfx/WindowIcon.h"
 #include "platform/headless/HeadlessSystem.h"
+#include "platform/sdl/SdlAudioOutput.h"
+#include "platform/sdl/SdlSystem.h"
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <atomic>
@@ -77,8 +85,28 @@ double Median(std::vector<double> values) {
     return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2.0;
 }
 
+// This program's own path (/proc/self/exe names the parent in the parent).
+std::string SelfPath() {
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) {
+        return {};
+    }
+    self[length] = '\0';
+    return self;
+}
+
+std::string RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                       double* spawnedAt);
+
 // Runs this program again with the arguments and returns what it printed; empty on failure.
 std::string RunChild(const std::vector<std::string>& arguments, double* spawnedAt = nullptr) {
+    return RunProgram(SelfPath(), arguments, spawnedAt);
+}
+
+// Runs a program with the arguments and returns what it printed; empty on failure.
+std::string RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                       double* spawnedAt) {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) {
         return {};
@@ -88,25 +116,22 @@ std::string RunChild(const std::vector<std::string>& arguments, double* spawnedA
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-    std::vector<std::string> all = {"/proc/self/exe"};
+    std::vector<std::string> all = {program};
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& argument : all) {
         argv.push_back(argument.data());
     }
     argv.push_back(nullptr);
-    // The executable's own path: /proc/self/exe names the parent in the parent.
-    char self[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) {
+    if (program.empty()) {
         return {};
     }
-    self[length] = '\0';
     pid_t child = 0;
     if (spawnedAt != nullptr) {
         *spawnedAt = MonotonicSeconds();
     }
-    const int spawned = posix_spawn(&child, self, &actions, nullptr, argv.data(), environ);
+    const int spawned =
+        posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeEnds[1]);
     std::string output;
@@ -365,7 +390,181 @@ int ChildButton(const std::string& name) {
     return found;
 }
 
+// --- the game in a window ------------------------------------------------------------------
+
+// What the SDL back end reports of each frame it shows, on the main thread.
+struct WindowWatch {
+    CGame* game = nullptr;
+    std::uint64_t lastLoadingFrame = 0; // frames up to this one are the loading screen's
+    bool loaded = false;
+    bool stopAtFirstMenuFrame = false;
+    double firstMenuFrameShown = 0.0;
+    std::atomic<bool> recording{false};
+    std::vector<double> handed; // seconds on SDL's counter
+    std::vector<double> started;
+    std::vector<double> shown;
+};
+WindowWatch watch;
+
+void NotePresent(std::uint64_t number, std::uint64_t handed, std::uint64_t started,
+                 std::uint64_t shown) {
+    if (!watch.loaded || number <= watch.lastLoadingFrame) {
+        return;
+    }
+    if (watch.firstMenuFrameShown == 0.0) {
+        watch.firstMenuFrameShown = MonotonicSeconds();
+        if (watch.stopAtFirstMenuFrame) {
+            watch.game->running = false;
+        }
+    }
+    if (watch.recording.load()) {
+        const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+        watch.handed.push_back(static_cast<double>(handed) / frequency);
+        watch.started.push_back(static_cast<double>(started) / frequency);
+        watch.shown.push_back(static_cast<double>(shown) / frequency);
+    }
+}
+
+double Percentile(std::vector<double> values, double p) {
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::sort(values.begin(), values.end());
+    const auto at = static_cast<std::size_t>(p / 100.0 * static_cast<double>(values.size() - 1));
+    return values[at];
+}
+
+// The game as `tattoo` starts it (its window, icon, sound and loop), watched: until the first
+// menu frame is on screen, or for `seconds` of the menu after it has settled.
+int ChildWindow(bool startupOnly, double seconds) {
+    const double entered = MonotonicSeconds();
+    std::string error;
+    if (!port::UseSdlSystem(&error)) {
+        std::fprintf(stderr, "tattoo-perf: %s\n", error.c_str());
+        return 1;
+    }
+    port::SetWindowIcon(port::LoadWindowIcon());
+    port::UseSdlAudioOutput();
+    port::SetSdlPresentObserver(NotePresent);
+    CGame* game = new CGame();
+    gGameMain = game;
+    watch.game = game;
+    watch.stopAtFirstMenuFrame = startupOnly;
+    game->CreateGameWindow("Tattoo", 240, 320);
+    watch.lastLoadingFrame = port::CompletedFrameCount();
+    watch.loaded = true;
+    renderThreadRunning.store(true);
+    std::thread renderThread(RenderThreadMain, nullptr);
+    std::thread timer;
+    if (!startupOnly) {
+        timer = std::thread([seconds] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // buttons slide in
+            watch.recording.store(true);
+            std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+            watch.recording.store(false);
+            port::PostQuitMessage(0);
+        });
+    }
+    game->RunMessageLoop();
+    if (timer.joinable()) {
+        timer.join();
+    }
+    renderThreadRunning.store(false);
+    renderThread.join();
+    game->Shutdown();
+    delete game;
+    gGameMain = nullptr;
+    port::SetSdlPresentObserver(nullptr);
+    port::EndSdlSystem();
+    std::printf("entered %.9f\nshown %.9f\n", entered, watch.firstMenuFrameShown);
+    if (!startupOnly) {
+        std::vector<double> latency;
+        std::vector<double> waits;
+        std::vector<double> presents;
+        std::vector<double> intervals;
+        std::vector<double> drawnIntervals;
+        for (std::size_t i = 0; i < watch.shown.size(); ++i) {
+            latency.push_back(1000.0 * (watch.shown[i] - watch.handed[i]));
+            waits.push_back(1000.0 * (watch.started[i] - watch.handed[i]));
+            presents.push_back(1000.0 * (watch.shown[i] - watch.started[i]));
+            if (i > 0) {
+                intervals.push_back(1000.0 * (watch.shown[i] - watch.shown[i - 1]));
+                drawnIntervals.push_back(1000.0 * (watch.handed[i] - watch.handed[i - 1]));
+            }
+        }
+        std::printf("frames %zu\n", watch.shown.size());
+        std::printf("latency.max %.6f\nlatency.p99 %.6f\n", Percentile(latency, 100.0),
+                    Percentile(latency, 99.0));
+        std::printf("wait.p99 %.6f\npresent.median %.6f\npresent.p99 %.6f\n",
+                    Percentile(waits, 99.0), Percentile(presents, 50.0),
+                    Percentile(presents, 99.0));
+        std::printf("interval.median %.6f\ninterval.p1 %.6f\ninterval.p99 %.6f\n",
+                    Percentile(intervals, 50.0), Percentile(intervals, 1.0),
+                    Percentile(intervals, 99.0));
+        std::printf("interval.min %.6f\ninterval.max %.6f\n", Percentile(intervals, 0.0),
+                    Percentile(intervals, 100.0));
+        std::printf("drawn.p1 %.6f\ndrawn.p99 %.6f\n", Percentile(drawnIntervals, 1.0),
+                    Percentile(drawnIntervals, 99.0));
+    }
+    std::fflush(stdout);
+    return watch.firstMenuFrameShown > 0.0 ? 0 : 1;
+}
+
 // --- parent -------------------------------------------------------------------------------
+
+// Start to the first frame on screen, the game against the minimal SDL2 program, taken in turns.
+bool WindowStartup(int runs) {
+    const std::string self = SelfPath();
+    const std::string minimal =
+        std::filesystem::path(self).parent_path().append("sdl-first-frame").string();
+    std::vector<double> game;
+    std::vector<double> least;
+    double scale = 0.0;
+    for (int i = 0; i < runs; ++i) {
+        double spawnedAt = 0.0;
+        std::string out = RunProgram(minimal, {}, &spawnedAt);
+        if (out.empty()) {
+            std::fprintf(stderr, "tattoo-perf: %s did not show its frame\n", minimal.c_str());
+            return false;
+        }
+        least.push_back(Field(out, "shown") - spawnedAt);
+        scale = Field(out, "scale");
+        out = RunChild({"--child", "window-startup"}, &spawnedAt);
+        if (out.empty()) {
+            std::fprintf(stderr, "tattoo-perf: the game did not show its menu in a window\n");
+            return false;
+        }
+        game.push_back(Field(out, "shown") - spawnedAt);
+    }
+    Row("window.startup.scale", scale, "x");
+    Row("window.startup.game", 1000.0 * Median(game), "ms");
+    Row("window.startup.minimal", 1000.0 * Median(least), "ms");
+    Row("window.startup.ratio", Median(game) / Median(least), "x");
+    return true;
+}
+
+// How soon after it is drawn each frame is on screen, and how evenly they come, in the menu.
+bool WindowPresent(double seconds) {
+    const std::string out = RunChild({"--child", "window-present", std::to_string(seconds)});
+    if (out.empty() || Field(out, "frames") < 10) {
+        std::fprintf(stderr, "tattoo-perf: the window run showed too few frames\n");
+        return false;
+    }
+    Row("window.present.frames_per_s", Field(out, "frames") / seconds, "1/s");
+    Row("window.present.latency_max", Field(out, "latency.max"), "ms");
+    Row("window.present.latency_p99", Field(out, "latency.p99"), "ms");
+    Row("window.present.wait_p99", Field(out, "wait.p99"), "ms");
+    Row("window.present.present_median", Field(out, "present.median"), "ms");
+    Row("window.present.present_p99", Field(out, "present.p99"), "ms");
+    Row("window.present.interval_median", Field(out, "interval.median"), "ms");
+    Row("window.present.interval_spread", Field(out, "interval.p99") - Field(out, "interval.p1"),
+        "ms");
+    Row("window.present.interval_min", Field(out, "interval.min"), "ms");
+    // The render thread's own pace, for comparison: frames cannot come more evenly than drawn.
+    Row("window.present.drawn_spread", Field(out, "drawn.p99") - Field(out, "drawn.p1"), "ms");
+    Row("window.present.interval_max", Field(out, "interval.max"), "ms");
+    return true;
+}
 
 bool Startup(int runs) {
     std::vector<double> total;
@@ -441,7 +640,8 @@ bool WholeGame() {
 
 void PrintUsage() {
     std::puts(
-        "Usage: tattoo-perf [startup|run|throughput|wholegame|all] [--runs N] [--seconds S]\n"
+        "Usage: tattoo-perf [startup|run|throughput|wholegame|all|window-startup|window-present]\n"
+        "                   [--runs N] [--seconds S]\n"
         "       tattoo-perf button NAME\n"
         "\n"
         "startup     process start to the first menu frame presented (median of N runs, 15)\n"
@@ -450,6 +650,10 @@ void PrintUsage() {
         "throughput  frames and ticks one core can do, in the menu and in a level\n"
         "wholegame   peak RSS of a won game of twelve levels\n"
         "all         every measurement above (the default)\n"
+        "window-startup  with a display: start to the first menu frame in a window, against\n"
+        "            sdl-first-frame, a minimal SDL2 program showing one frame (median of N)\n"
+        "window-present  with a display: S seconds of the menu in a window; how long each\n"
+        "            frame waits to be shown, and the spread of the intervals between them\n"
         "button      the middle of a button's resting place, in back-buffer pixels\n"
         "\n"
         "Each result is a line: name, value, unit, separated by tabs.");
@@ -469,6 +673,10 @@ int main(int argc, char** argv) {
             return ChildThroughput();
         if (what == "wholegame")
             return ChildWholeGame();
+        if (what == "window-startup")
+            return ChildWindow(true, 0.0);
+        if (what == "window-present")
+            return ChildWindow(false, args.size() >= 3 ? std::atof(args[2].c_str()) : 5.0);
         return 2;
     }
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
@@ -487,7 +695,8 @@ int main(int argc, char** argv) {
         } else if (args[i] == "--seconds" && i + 1 < args.size()) {
             seconds = std::max(0.5, std::atof(args[++i].c_str()));
         } else if (args[i] == "startup" || args[i] == "run" || args[i] == "throughput" ||
-                   args[i] == "wholegame" || args[i] == "all") {
+                   args[i] == "wholegame" || args[i] == "all" || args[i] == "window-startup" ||
+                   args[i] == "window-present") {
             mode = args[i];
         } else {
             std::fprintf(stderr, "tattoo-perf: unknown argument '%s' (try --help)\n",
@@ -504,5 +713,10 @@ int main(int argc, char** argv) {
         ok = Throughput() && ok;
     if (mode == "wholegame" || mode == "all")
         ok = WholeGame() && ok;
+    // These two need a display; "all" leaves them out.
+    if (mode == "window-startup")
+        ok = WindowStartup(runs) && ok;
+    if (mode == "window-present")
+        ok = WindowPresent(seconds) && ok;
     return ok ? 0 : 1;
 }

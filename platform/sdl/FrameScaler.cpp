@@ -272,10 +272,39 @@ void RepeatRow(std::uint32_t* out, const std::uint32_t* row, int s) {
     }
 }
 
-// Plain stores: the surface is a few megabytes, and the display server reads it straight after
-// (streaming stores that bypass the cache measured slower here).
-void CopyRow(std::uint8_t* dst, const std::uint32_t* src, int count) {
-    std::memcpy(dst, src, static_cast<std::size_t>(count) * 4);
+// Streaming stores: the display server reads the surface between two frames, so writing it
+// through the cache first fetches every line back from wherever the server left it. In a window
+// at scale 6 streaming took the game from 3.8 to 3.3 % of a core. (A benchmark that scales into
+// the same memory again and again keeps it in this core's cache and favours plain stores.)
+void StreamRow128(std::uint8_t* dst, const std::uint32_t* src, int count) {
+    int i = 0;
+    while (i < count && reinterpret_cast<std::uintptr_t>(dst + i * 4) % 16 != 0) {
+        std::memcpy(dst + i * 4, src + i, 4);
+        ++i;
+    }
+    for (; i + 4 <= count; i += 4) {
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i * 4),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+    }
+    if (i < count) {
+        std::memcpy(dst + i * 4, src + i, static_cast<std::size_t>(count - i) * 4);
+    }
+}
+
+__attribute__((target("avx2"))) void StreamRow256(std::uint8_t* dst, const std::uint32_t* src,
+                                                  int count) {
+    int i = 0;
+    while (i < count && reinterpret_cast<std::uintptr_t>(dst + i * 4) % 32 != 0) {
+        std::memcpy(dst + i * 4, src + i, 4);
+        ++i;
+    }
+    for (; i + 8 <= count; i += 8) {
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + i * 4),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)));
+    }
+    if (i < count) {
+        std::memcpy(dst + i * 4, src + i, static_cast<std::size_t>(count - i) * 4);
+    }
 }
 
 constexpr int kMaxVectorScale = 16;
@@ -314,7 +343,7 @@ __attribute__((target("avx2"))) void WidenRowAvx2(std::uint32_t* out, const std:
 }
 
 // The surface row by row: each distinct row is built once in a buffer that stays in the cache
-// (bars black, the picture widened) and copied to every surface row that shows it.
+// (bars black, the picture widened) and streamed to every surface row that shows it.
 template <typename BuildRow, typename WriteRow>
 void ScaleByRows(const std::uint16_t* frame, std::uint32_t black, const ScaleTarget& target,
                  const Letterbox& box, BuildRow build, WriteRow write) {
@@ -337,6 +366,7 @@ void ScaleByRows(const std::uint16_t* frame, std::uint32_t black, const ScaleTar
             write(row(y), buffer.data(), target.width);
         }
     }
+    _mm_sfence(); // the streamed rows are in memory before the surface is handed on
 }
 
 bool CpuHasAvx2() {
@@ -420,7 +450,7 @@ void ScaleFrame(ScalePath path, const std::uint16_t* frame, const std::uint32_t*
                 [&](std::uint32_t* out, const std::uint16_t* src) {
                     WidenRowAvx2(out, src, target.direct, s, spread);
                 },
-                CopyRow);
+                StreamRow256);
         } else {
             if (target.direct.valid) {
                 std::uint32_t converted[kPictureWidth];
@@ -430,14 +460,14 @@ void ScaleFrame(ScalePath path, const std::uint16_t* frame, const std::uint32_t*
                         ConvertRowSse2(converted, src, target.direct);
                         RepeatRow(out, converted, s);
                     },
-                    CopyRow);
+                    path == ScalePath::Avx2 ? StreamRow256 : StreamRow128);
             } else {
                 ScaleByRows(
                     frame, black, target, box,
                     [&](std::uint32_t* out, const std::uint16_t* src) {
                         WidenRowFromTable(out, src, table, s);
                     },
-                    CopyRow);
+                    path == ScalePath::Avx2 ? StreamRow256 : StreamRow128);
             }
         }
         return;

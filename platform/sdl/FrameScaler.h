@@ -49,9 +49,10 @@ DirectFormat FindDirectFormat(const std::vector<std::uint32_t>& table);
 // How the scaling is done. Every path writes the same bytes; the plain one is the reference and
 // the fallback for 2- and 3-byte pixels, a picture cut by a small surface and the closing fade.
 enum class ScalePath {
-    Plain,  // table lookups, pixel by pixel
-    Sse2,   // each surface row built once in a cached row (four pixels converted at a time)
-    Avx2,   // the same, eight pixels converted and widened at a time by permutes
+    Plain, // table lookups, pixel by pixel
+    Sse2,  // each surface row built once in a cached row (four pixels converted at a time)
+           // and written with 16-byte streaming stores
+    Avx2,  // the same, eight pixels converted and widened at a time by permutes, 32-byte stores
 };
 // The fastest path this processor runs (checked once).
 ScalePath BestScalePath();

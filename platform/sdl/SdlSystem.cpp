@@ -9,6 +9,14 @@
 
 #include <SDL.h>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -243,7 +251,20 @@ class SdlSystem final : public System, public FrameSink {
         }
     }
 
-    void SetThreadPriorityBelowNormal() override { SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW); }
+    void SetThreadPriorityBelowNormal() override {
+#if defined(__linux__)
+        // One step below the main thread, as the handheld's "below normal" was. SDL's low
+        // priority is nice 19, which on a busy machine leaves the render thread's frames
+        // milliseconds late behind every other program.
+        const auto thread = static_cast<id_t>(::syscall(SYS_gettid));
+        errno = 0;
+        const int nice = ::getpriority(PRIO_PROCESS, thread);
+        if (errno == 0 && ::setpriority(PRIO_PROCESS, thread, nice + 1) == 0) {
+            return;
+        }
+#endif
+        SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
+    }
 
     std::int64_t QueryPerformanceCounter() override {
         return static_cast<std::int64_t>(SDL_GetPerformanceCounter());
@@ -485,11 +506,12 @@ class SdlSystem final : public System, public FrameSink {
             return;
         }
         exposed_ = false;
+        const Uint64 started = SDL_GetPerformanceCounter();
         onScreenValid_.store(presenter_.Present(sdlWindow_, shown_, visible_));
         lastPresent_ = SDL_GetPerformanceCounter();
         if (fresh && onScreenValid_.load()) {
             if (PresentObserver observer = presentObserver.load()) {
-                observer(number, handed, lastPresent_);
+                observer(number, handed, started, lastPresent_);
             }
         }
     }

@@ -13,8 +13,10 @@ bool UseSdlSystem(std::string* error);
 void EndSdlSystem();
 
 // For benchmarks: told on the main thread after each new frame reached the window, with its
-// number and the performance-counter values when it was handed over and when it was shown.
-using PresentObserver = void (*)(std::uint64_t number, std::uint64_t handed, std::uint64_t shown);
+// number and the performance-counter values when it was handed over, when the main thread began
+// to show it and when it was shown.
+using PresentObserver = void (*)(std::uint64_t number, std::uint64_t handed, std::uint64_t started,
+                                 std::uint64_t shown);
 void SetSdlPresentObserver(PresentObserver observer);
 
 } // namespace port

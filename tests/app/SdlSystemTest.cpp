@@ -174,6 +174,22 @@ class SdlSystemTest : public ::testing::Test {
         port::GXEndDraw();
     }
 
+    // Where the picture lies on the window surface.
+    struct Placement {
+        int scale, left, top;
+    };
+    Placement PicturePlacement() const {
+        const SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
+        const int scale = std::min(surface->w / 240, surface->h / 320);
+        return Placement{scale, (surface->w - 240 * scale) / 2, (surface->h - 320 * scale) / 2};
+    }
+
+    // The picture's pixel (px, py) as the window surface shows it.
+    std::uint32_t PictureRgb(int px, int py) const {
+        const Placement place = PicturePlacement();
+        return SurfaceRgb(place.left + px * place.scale, place.top + py * place.scale);
+    }
+
     // The window surface's pixel as 8-bit red, green, blue.
     std::uint32_t SurfaceRgb(int x, int y) const {
         SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
@@ -353,12 +369,11 @@ TEST_F(SdlSystemTest, TheTicksShowAndPositionCallsNeverChangeTheDesktopWindow) {
 
 TEST_F(SdlSystemTest, PresentsEachNewFrameOnceAndTheShrunkenPartInPlace) {
     port::GXOpenDisplay(window, port::GX_FULLSCREEN);
-    SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
-    ASSERT_NE(surface, nullptr);
-    const int scale = std::min(surface->w / 240, surface->h / 320);
-    const int left = (surface->w - 240 * scale) / 2;
-    const int top = (surface->h - 320 * scale) / 2;
-    auto at = [&](int px, int py) { return SurfaceRgb(left + px * scale, top + py * scale); };
+    ASSERT_NE(SDL_GetWindowSurface(sdlWindow), nullptr);
+    const Placement place = PicturePlacement();
+    const int left = place.left;
+    const int top = place.top;
+    auto at = [&](int px, int py) { return PictureRgb(px, py); };
 
     // On the main thread a frame is shown at once (the loading screen has no loop yet), when
     // the window showed none within the last display refresh.
@@ -390,12 +405,11 @@ TEST_F(SdlSystemTest, PresentsEachNewFrameOnceAndTheShrunkenPartInPlace) {
 
 TEST_F(SdlSystemTest, ANewFrameLikeTheOneShownIsNotDrawnAgainUntilTheWindowNeedsIt) {
     port::GXOpenDisplay(window, port::GX_FULLSCREEN);
-    SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
-    ASSERT_NE(surface, nullptr);
-    const int scale = std::min(surface->w / 240, surface->h / 320);
-    const int left = (surface->w - 240 * scale) / 2;
-    const int top = (surface->h - 320 * scale) / 2;
-    auto at = [&](int px, int py) { return SurfaceRgb(left + px * scale, top + py * scale); };
+    ASSERT_NE(SDL_GetWindowSurface(sdlWindow), nullptr);
+    const Placement place = PicturePlacement();
+    const int left = place.left;
+    const int top = place.top;
+    auto at = [&](int px, int py) { return PictureRgb(px, py); };
 
     WaitARefresh();
     CompleteFrame(0x07E0);
@@ -447,12 +461,11 @@ TEST_F(SdlSystemTest, DestroyingTheWindowTellsTheProcedure) {
 // queue.
 TEST_F(SdlSystemTest, MainThreadFramesShowAtMostOneARefreshAndAlwaysTheLast) {
     port::GXOpenDisplay(window, port::GX_FULLSCREEN);
-    SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
-    ASSERT_NE(surface, nullptr);
-    const int scale = std::min(surface->w / 240, surface->h / 320);
-    const int left = (surface->w - 240 * scale) / 2;
-    const int top = (surface->h - 320 * scale) / 2;
-    auto at = [&](int px, int py) { return SurfaceRgb(left + px * scale, top + py * scale); };
+    ASSERT_NE(SDL_GetWindowSurface(sdlWindow), nullptr);
+    const Placement place = PicturePlacement();
+    const int left = place.left;
+    const int top = place.top;
+    auto at = [&](int px, int py) { return PictureRgb(px, py); };
 
     WaitARefresh();
     CompleteFrame(0xF800);
@@ -472,12 +485,8 @@ TEST_F(SdlSystemTest, MainThreadFramesShowAtMostOneARefreshAndAlwaysTheLast) {
 // before the wait ends, with no look at the queue in between.
 TEST_F(SdlSystemTest, AFrameFromTheRenderThreadIsShownDuringTheMainLoopsWait) {
     port::GXOpenDisplay(window, port::GX_FULLSCREEN);
-    SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
-    ASSERT_NE(surface, nullptr);
-    const int scale = std::min(surface->w / 240, surface->h / 320);
-    const int left = (surface->w - 240 * scale) / 2;
-    const int top = (surface->h - 320 * scale) / 2;
-    auto at = [&](int px, int py) { return SurfaceRgb(left + px * scale, top + py * scale); };
+    ASSERT_NE(SDL_GetWindowSurface(sdlWindow), nullptr);
+    auto at = [&](int px, int py) { return PictureRgb(px, py); };
 
     WaitARefresh();
     CompleteFrame(0xF800);
