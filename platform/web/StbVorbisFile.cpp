@@ -17,6 +17,7 @@ struct StbVorbisDecoder {
     int frameLength = 0;
     int offset = 0;
     std::vector<float*> channels;
+    std::vector<char> arena; // all the memory stb_vorbis may use for this stream
 };
 
 int ov_open_callbacks(void* source, OggVorbis_File* file, const char* initial, long initialBytes,
@@ -34,10 +35,21 @@ int ov_open_callbacks(void* source, OggVorbis_File* file, const char* initial, l
         }
         decoder->bytes.insert(decoder->bytes.end(), chunk, chunk + got);
     }
-    int error = 0;
-    if (decoder->bytes.size() <= 0x7FFFFFFF) {
+    // stb_vorbis believes the sizes a damaged header gives and would ask malloc for gigabytes;
+    // in an arena of our own such a stream fails as out of memory. A good one needs far less
+    // than the first size.
+    for (const int size : {1 << 20, 1 << 23, 1 << 26}) {
+        if (decoder->bytes.size() > 0x7FFFFFFF) {
+            break;
+        }
+        decoder->arena.assign(static_cast<std::size_t>(size), 0);
+        const stb_vorbis_alloc alloc{decoder->arena.data(), size};
+        int error = 0;
         decoder->vorbis = stb_vorbis_open_memory(
-            decoder->bytes.data(), static_cast<int>(decoder->bytes.size()), &error, nullptr);
+            decoder->bytes.data(), static_cast<int>(decoder->bytes.size()), &error, &alloc);
+        if (decoder->vorbis != nullptr || error != VORBIS_outofmem) {
+            break;
+        }
     }
     if (decoder->vorbis == nullptr) {
         delete decoder;
