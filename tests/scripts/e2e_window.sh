@@ -52,12 +52,18 @@ window=$(timeout 60 xdotool search --sync --name '^Tattoo$' 2>/dev/null | head -
     fail "no window named Tattoo appeared"
 [[ -n $window ]] || fail "no window named Tattoo appeared"
 # The window can be found before its icon is set: give it a moment.
+# The property is read whole before it is searched: with pipefail, `xprop | grep -q` fails
+# whenever grep stops reading before xprop has written the icon's long picture.
+has_icon() {
+    local property
+    property=$(xprop -id "$window" _NET_WM_ICON 2>/dev/null) || return 1
+    [[ $property == *'Icon (64 x 64)'* ]]
+}
 for _ in $(seq 50); do
-    xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (64 x 64)' && break
+    has_icon && break
     sleep 0.1
 done
-xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' ||
-    fail "the window shows no 64 x 64 icon"
+has_icon || fail "the window shows no 64 x 64 icon"
 eval "$(xdotool getwindowgeometry --shell "$window")" # X Y WIDTH HEIGHT
 scale=$(( WIDTH / 240 < HEIGHT / 320 ? WIDTH / 240 : HEIGHT / 320 ))
 (( scale >= 1 )) || fail "window ${WIDTH}x${HEIGHT} is smaller than the picture"
