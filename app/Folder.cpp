@@ -17,3 +17,9 @@ bool MakeFolder(const std::string& path, std::string& error) {
     }
     return true;
 }
+
+std::filesystem::path TemporaryFolder() {
+    std::error_code code;
+    std::filesystem::path folder = std::filesystem::temp_directory_path(code);
+    return code ? std::filesystem::path("/tmp") : folder;
+}

@@ -85,9 +85,7 @@ int HeadlessMain(int argc, char** argv) {
     script << in.rdbuf();
     bool temporaryData = false;
     if (data.empty()) {
-        data = (std::filesystem::temp_directory_path() /
-                ("tattoo-scenario-" + std::to_string(::getpid())))
-                   .string();
+        data = (TemporaryFolder() / ("tattoo-scenario-" + std::to_string(::getpid()))).string();
         std::filesystem::remove_all(data, ignored);
         temporaryData = true;
     }

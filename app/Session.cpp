@@ -94,14 +94,10 @@ const char kScoreFile[] = "/tattooscores.dat";
 
 // A folder of its own holding the recorded score file, so the player's is never touched.
 std::filesystem::path PrepareReplayData(const port::Recording& recording, std::string& error) {
-    std::error_code code;
-    std::filesystem::path temporary = std::filesystem::temp_directory_path(code);
-    if (code) {
-        temporary = "/tmp"; // TMPDIR names no folder
-    }
     const std::filesystem::path dataRoot =
-        temporary / ("tattoo-replay-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dataRoot, code);
+        TemporaryFolder() / ("tattoo-replay-" + std::to_string(::getpid()));
+    std::error_code ignored;
+    std::filesystem::remove_all(dataRoot, ignored);
     if (!MakeFolder(dataRoot.string(), error)) {
         return {};
     }

@@ -57,4 +57,10 @@ expect 1 "out:cannot create the folder file: a file of that name is in the way" 
     "$headless" replay empty.rec --frames file
 expect 1 "out:cannot create the folder file/frames: Not a directory" \
     "$headless" replay empty.rec --frames file/frames
+# A TMPDIR that names no folder: the temporary data go to /tmp instead.
+TMPDIR=$work/file "$headless" scenario short.scn >out.log 2>&1 ||
+    fail "a scenario with TMPDIR set to a file failed: $(cat out.log)"
+TMPDIR=$work/file "$headless" replay empty.rec >out.log 2>&1 || true
+grep -q '^replay does not match the recording at event 1 of 0: ' out.log ||
+    fail "a replay with TMPDIR set to a file: $(cat out.log)"
 echo "$checked bad command lines refused, each with one line"
