@@ -289,9 +289,8 @@ bool ScenarioRunner::Command(const std::vector<std::string>& words, int line,
     // Arguments the game could not take (a coordinate or a number of ticks beyond an int, a
     // step of no time) are refused, naming the line, rather than run as something else.
     auto outside = [&](std::size_t i, double value, double lowest, double highest,
-                       const std::string& what) {
-        if (value >= lowest && value <= highest &&
-            (what != "tick count" || value == std::floor(value))) {
+                       const std::string& what, bool whole = false) {
+        if (value >= lowest && value <= highest && (!whole || value == std::floor(value))) {
             return false;
         }
         fail(std::string(what) + " '" + words[i] + "' is not within " + FormatNumber(lowest) +
@@ -317,7 +316,7 @@ bool ScenarioRunner::Command(const std::vector<std::string>& words, int line,
             b = 1;
         }
         if (outside(1, a, 0, kLongestStep, "tick length") ||
-            outside(2, b, 0, kMostTicks, "tick count")) {
+            outside(2, b, 0, kMostTicks, "tick count", true)) {
             return false;
         }
         Tick(a, static_cast<int>(b));
