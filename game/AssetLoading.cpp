@@ -72,6 +72,7 @@ int CGame::LoadAssets() {
     largeFont.Load(167);
     ShowLoadingProgress(64.0f);
     resultPanelImage.LoadFromResource(166);
+    resultPanelRuns.Build(resultPanelImage.bitmap);
     ShowLoadingProgress(68.0f);
 
     inkImage.Create(240, 320);

@@ -4,8 +4,10 @@
 #include "audio/Sound.h"
 #include "game/FrameTimer.h"
 #include "gfx/Bitmap.h"
+#include "gfx/CoverMask.h"
 #include "gfx/GDISurface.h"
 #include "gfx/GX.h"
+#include "gfx/KeyedRuns.h"
 #include "platform/System.h"
 #include "widgets/BitmapFont.h"
 #include "widgets/Button.h"
@@ -169,6 +171,8 @@ class CGame final : public CButtonListener {
     std::uint16_t* plasmaPalette = nullptr;
     std::int32_t plasmaPaletteSize = 0;
     CGDIBitmap resultPanelImage;
+    // The panel's shown pixels, found once at load: most of the picture is transparent.
+    CKeyedRuns resultPanelRuns;
     double resultTimer = 0.0;
     std::int32_t resultLeaving = 0;
     std::int32_t levelScore = 0;
@@ -183,6 +187,8 @@ class CGame final : public CButtonListener {
     bool mirrorX = false;
     std::int32_t screenWidthMetric = 0;
     std::int32_t screenHeightMetric = 0;
+    // Scratch of RenderFrame: what the layers drawn last will cover in the frame being drawn.
+    CCoverMask frameCover;
 };
 
 // Set by the constructor and cleared by the destructor; the window procedure uses it.

@@ -6,6 +6,12 @@
 #include "platform/Resources.h"
 
 #include <algorithm>
+#include <atomic>
+
+std::uint64_t NextBitmapSerial() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 CGDIBitmap::~CGDIBitmap() {
     Free();

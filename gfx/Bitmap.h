@@ -1,11 +1,16 @@
 #pragma once
 #include <cstdint>
 
+// A number no other NativeBitmap of this run has had: what is worked out once from a picture
+// (its visible runs) can tell a picture made later at the same address from the one it came from.
+std::uint64_t NextBitmapSerial();
+
 // An RGB565 pixel block: pixel (x, y) is pixels[x + y * width], top row first, no padding.
 struct NativeBitmap {
     std::uint16_t* pixels = nullptr; // absent when the conversion failed
     std::int32_t width = 0;
     std::int32_t height = 0;
+    std::uint64_t serial = NextBitmapSerial();
 };
 
 // The one-pointer holder that owns a NativeBitmap and its pixels. Never copied.

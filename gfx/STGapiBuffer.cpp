@@ -70,6 +70,22 @@ __attribute__((target("avx2"))) void KeyedRowAvx2(std::uint16_t* dest, const std
 }
 #endif
 
+#ifdef TATTOO_BLIT_AVX2
+__attribute__((target("avx2"))) void KeyedBlocksAvx2(std::uint16_t* dest, std::int32_t stride,
+                                                     const std::uint16_t* src, std::int32_t blocks,
+                                                     std::int32_t h) {
+    const __m256i key = _mm256_setzero_si256();
+    for (std::int32_t row = 0; row < h; ++row) {
+        for (std::int32_t block = 0; block < blocks; ++block) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + 16 * block),
+                                KeyedBlock16(dest + 16 * block, src + 16 * block, key));
+        }
+        dest += stride;
+        src += 16 * blocks;
+    }
+}
+#endif
+
 // One row of a keyed copy on the dense display: every source pixel but the key's replaces the
 // one below it. Glyphs, buttons and the design are narrow, so the row's end matters as much as
 // its middle: it is done as one more block that ends at the row's end, worked out before the
@@ -213,6 +229,33 @@ int CSTGapiBuffer::BlitClipped(std::int32_t x, std::int32_t y, std::int32_t w, s
         }
     }
     return 1;
+}
+
+bool CSTGapiBuffer::BlitKeyedBlocks(std::int32_t x, std::int32_t y, const std::uint16_t* rows,
+                                    std::int32_t blocks, std::int32_t h) {
+#ifdef TATTOO_BLIT_AVX2
+    const std::int64_t right = std::int64_t{x} + 16 * std::int64_t{blocks};
+    const std::int64_t bottom = std::int64_t{y} + h;
+    if (!HasAvx2() || pixels == nullptr || rows == nullptr || properties.cBPP != 16 || xStep != 1 ||
+        yStep <= 0 || x < 0 || y < 0 || blocks <= 0 || h <= 0 || right > properties.cxWidth ||
+        bottom > properties.cyHeight) {
+        return false;
+    }
+    KeyedBlocksAvx2(pixels + static_cast<std::int64_t>(y) * yStep + x, yStep, rows, blocks, h);
+    return true;
+#else
+    static_cast<void>(x);
+    static_cast<void>(y);
+    static_cast<void>(rows);
+    static_cast<void>(blocks);
+    static_cast<void>(h);
+    return false;
+#endif
+}
+
+void CSTGapiBuffer::CopyPixels(std::uint16_t* dest, const std::uint16_t* source,
+                               std::size_t count) {
+    std::memcpy(dest, source, count * sizeof(std::uint16_t));
 }
 
 NativeBitmap* CSTGapiBuffer::CreateNativeBitmap(const port::DecodedPicture* picture) {

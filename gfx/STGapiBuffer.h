@@ -3,6 +3,7 @@
 #include "gfx/GX.h"
 #include "gfx/PictureDecoder.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // The drawing surface over the back buffer: clipped opaque and colour-keyed copies of images.
@@ -27,6 +28,17 @@ class CSTGapiBuffer {
                   std::int32_t srcY) {
         return BlitClipped(x, y, w, h, image, srcX, srcY, key);
     }
+
+    // A keyed copy of h rows of blocks x 16 pixels each (rows one after another, 0 the
+    // transparent colour) to (x, y), sixteen pixels at a time: the pixels of the surface under a
+    // transparent one are read and written back unchanged. Only when the whole rectangle lies on
+    // a dense surface and the processor has AVX2; false, and nothing drawn, otherwise.
+    bool BlitKeyedBlocks(std::int32_t x, std::int32_t y, const std::uint16_t* rows,
+                         std::int32_t blocks, std::int32_t h);
+
+    // count pixels from source to dest, through the C library's copy (inlined copies of a
+    // length known only at run time come out much slower here).
+    static void CopyPixels(std::uint16_t* dest, const std::uint16_t* source, std::size_t count);
 
     // Turns a decoded picture into a new NativeBitmap the caller owns, or nullptr.
     NativeBitmap* CreateNativeBitmap(const port::DecodedPicture* picture);

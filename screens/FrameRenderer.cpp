@@ -64,12 +64,69 @@ void FillBand(std::uint16_t* buffer, std::int32_t width, std::int32_t height, st
     }
 }
 
+// Whether the three pieces the bands and the interior take their colours from have them all, so
+// that every pixel of those is written.
+bool PanelPiecesWhole(const CGDIBitmap* pieces) {
+    for (int piece = 0; piece < 3; ++piece) {
+        const NativeBitmap* bitmap = pieces[piece].bitmap;
+        if (bitmap == nullptr || bitmap->pixels == nullptr || bitmap->width < kCorner ||
+            bitmap->height < kCorner) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The panel's bands and interior, which DrawPanel writes whatever lies below; its corners are
+// left out (they are keyed, and small).
+void CoverPanel(CCoverMask& mask, const CGDIBitmap* pieces, std::int64_t x, std::int64_t y,
+                std::int64_t width, std::int64_t height) {
+    if (!PanelPiecesWhole(pieces)) {
+        return;
+    }
+    const std::int64_t w = std::max<std::int64_t>(width, 2 * kCorner);
+    const std::int64_t h = std::max<std::int64_t>(height, 2 * kCorner);
+    mask.CoverRect(x + kCorner, y, x + w - kCorner, y + h);
+    mask.CoverRect(x, y + kCorner, x + w, y + h - kCorner);
+}
+
 } // namespace
 
 void CGame::RenderFrame() {
     // Over the second half of the closing fade the display is left alone.
     if (exitFade > 1.0) {
         return;
+    }
+    // The screen's own layers may leave out what the buttons and the question will cover. The
+    // mask lies over the back buffer as the blits see it: the game's dense 240 x 320 layout.
+    const port::GXDisplayProperties& surface = gBackSurface.properties;
+    frameCover.active =
+        frameCover.enabled && backBuffer != nullptr && gBackSurface.pixels == backBuffer &&
+        screenWidth == CCoverMask::kWidth && screenHeight == CCoverMask::kHeight &&
+        surface.cxWidth == CCoverMask::kWidth && surface.cyHeight == CCoverMask::kHeight &&
+        surface.cBPP == 16 && gBackSurface.xStep == 1 && gBackSurface.yStep == CCoverMask::kWidth;
+    if (frameCover.active) {
+        frameCover.Clear();
+        // The buttons' shapes are worth marking only over the plasma, which is dear to draw;
+        // the photos below the other screens are cheap copies.
+        const bool plasma = state == StateMenu || state == StateLevelResult ||
+                            state == StateCredits || state == StateHighScores;
+        for (const CButton* button : buttons) {
+            if (plasma && button != nullptr && button != okButton && button != noButton &&
+                button->IsLive()) {
+                button->Cover(frameCover);
+            }
+        }
+        if (dialogPhase > 0) {
+            const auto h = static_cast<std::int32_t>(dialogOpenness * 160.0);
+            CoverPanel(frameCover, frameCornerImages, 10,
+                       std::int64_t{screenHeightMetric} - h / 2 - 90, 220, h);
+            for (const CButton* answer : {okButton, noButton}) {
+                if (plasma && answer != nullptr && answer->IsLive()) {
+                    answer->Cover(frameCover);
+                }
+            }
+        }
     }
     switch (state) {
     case StateMenu:
@@ -96,6 +153,7 @@ void CGame::RenderFrame() {
     default:
         break;
     }
+    frameCover.active = false;
     for (CButton* button : buttons) {
         if (button != nullptr && button != okButton && button != noButton && button->IsLive()) {
             button->Draw();

@@ -15,5 +15,7 @@ void CGame::DrawPlasma() {
         std::make_unique<plasma::CPlasmaKernel>();
     std::lock_guard<std::mutex> guard(kernelLock);
     kernel->Prepare(sineTable, cosineTable, plasmaPalette);
-    kernel->Draw(plasma::PlasmaTime(effectTime), backBuffer);
+    // Inside RenderFrame, what the frame's last layers cover is left out.
+    kernel->Draw(plasma::PlasmaTime(effectTime), backBuffer, plasma::CPlasmaKernel::Route::Best,
+                 frameCover.active && !frameCover.Empty() ? &frameCover : nullptr);
 }

@@ -1,5 +1,7 @@
 #include "screens/PlasmaKernel.h"
 
+#include "gfx/CoverMask.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -142,7 +144,7 @@ void CPlasmaKernel::Prepare(const std::int32_t* sine, const std::int32_t* cosine
     std::memcpy(sourcePalette, palette, sizeof sourcePalette);
     for (int d = -kMaxPairStep; d <= kMaxPairStep; ++d) {
         for (int v = 0; v < kPaletteEntries; ++v) {
-            pairs[(d + kMaxPairStep) * kPaletteEntries + v] =
+            pairs[(d & (kPairRows - 1)) * kPaletteEntries + v] =
                 sourcePalette[v] |
                 static_cast<std::uint32_t>(sourcePalette[(v + d) & (kPaletteEntries - 1)]) << 16;
         }
@@ -166,8 +168,8 @@ struct FrameTerms {
     std::int64_t q74, q51, q41, q53, q42;
 };
 
-RowStart StartRow(const FrameTerms& terms, int y, const std::int32_t* sine,
-                  const std::int32_t* cosine) {
+inline __attribute__((always_inline)) RowStart
+StartRow(const FrameTerms& terms, int y, const std::int32_t* sine, const std::int32_t* cosine) {
     const std::int64_t a1 = SineAt(sine, terms.q74 + (y + 423) / 2);
     const std::int64_t a2 = SineAt(sine, 214 - terms.q74 - (y + 160));
     const std::int64_t g = (a1 + 1024) / 2 - (a2 + 1024) / 2;
@@ -185,35 +187,80 @@ RowStart StartRow(const FrameTerms& terms, int y, const std::int32_t* sine,
                     start6 + CPlasmaKernel::kSineReach};
 }
 
+// With tables within +-1024 (the two-pixel route's), the row shift P lies within +-16 and y/3
+// within +-53, so each frame's run starts are looked up rather than reduced row by row.
+class CSmallRowStarts {
+  public:
+    static constexpr int kMaxShift = 16;
+    static constexpr int kMaxThird = 53;
+    explicit CSmallRowStarts(const FrameTerms& terms) {
+        for (int p = -kMaxShift; p <= kMaxShift; ++p) {
+            const std::int32_t start5 =
+                CPlasmaKernel::ReduceRun(3 * p + 1593 - terms.q53, CPlasmaKernel::kSpan5);
+            // Floor division, so that start5 = 3 * third + remainder with remainder 0..2.
+            const std::int32_t third = start5 >= 0 ? start5 / 3 : -((-start5 + 2) / 3);
+            remainder[p + kMaxShift] = start5 - 3 * third;
+            thirds[p + kMaxShift] = third + CPlasmaKernel::kThirdReach;
+        }
+        for (int k = -(kMaxShift + kMaxThird); k <= kMaxShift + kMaxThird; ++k) {
+            sines[k + kMaxShift + kMaxThird] =
+                CPlasmaKernel::ReduceRun(k + terms.q42 - 4057, CPlasmaKernel::kSpan6) +
+                CPlasmaKernel::kSineReach;
+        }
+    }
+    // StartRow's result, for the same small tables.
+    RowStart At(const FrameTerms& terms, int y, const std::int32_t* sine,
+                const std::int32_t* cosine) const {
+        const std::int64_t a1 = SineAt(sine, terms.q74 + (y + 423) / 2);
+        const std::int64_t a2 = SineAt(sine, 214 - terms.q74 - (y + 160));
+        const std::int64_t g = (a1 + 1024) / 2 - (a2 + 1024) / 2;
+        const std::int64_t f = g + CosineAt(cosine, g / 2);
+        const std::int64_t a3 = CosineAt(cosine, terms.q51 + 3 * y);
+        const std::int64_t a4 = SineAt(sine, terms.q41 + 16413 - 6 * (y + 160));
+        const auto p = static_cast<int>((a3 * a4) / 65536);
+        return RowStart{f, remainder[p + kMaxShift], thirds[p + kMaxShift],
+                        sines[p + y / 3 + kMaxShift + kMaxThird]};
+    }
+
+  private:
+    int remainder[2 * kMaxShift + 1];
+    int thirds[2 * kMaxShift + 1];
+    int sines[2 * (kMaxShift + kMaxThird) + 1];
+};
+
 #ifdef TATTOO_PLASMA_AVX2
 // The palette indices sixteen at a time in 16-bit lanes, turned into one entry of the pair table
-// per two pixels: pair (v0, v1) finds its entry by v0 and (v1 - v0) mod 512 taken in -256..255,
-// which is the true difference since neighbours differ by at most kMaxPairStep. The lookups
-// themselves are plain loads: faster here than a gather.
+// per two pixels: pair (v0, v1) finds its entry by v0 and (v1 - v0) mod 64, which tells the true
+// difference since neighbours differ by at most kMaxPairStep. The lookups themselves are plain
+// loads: faster here than a gather.
 __attribute__((target("avx2"))) void DrawPairRow(std::int16_t f, const std::int16_t* halfCosine,
                                                  const std::int16_t* sine,
-                                                 const std::uint32_t* pairs, std::uint16_t* out) {
+                                                 const std::uint32_t* pairs,
+                                                 const std::uint8_t* covered, std::uint16_t* out) {
     const __m256i rowF = _mm256_set1_epi16(f);
     const __m256i indexMask = _mm256_set1_epi16(kPaletteEntries - 1);
     const __m256i lowHalf = _mm256_set1_epi32(0xFFFF);
-    const __m256i nineBits = _mm256_set1_epi32(kPaletteEntries - 1);
-    const __m256i half = _mm256_set1_epi32(256);
-    const __m256i bias = _mm256_set1_epi32(CPlasmaKernel::kMaxPairStep - 256);
+    const __m256i stepBits = _mm256_set1_epi32(CPlasmaKernel::kPairRows - 1);
     alignas(32) std::uint32_t entries[kWidth / 2];
     for (int x = 0; x < kWidth; x += 16) {
+        // Sixteen covered pixels: their entries are never read.
+        if (covered != nullptr && covered[x / 8] == 0xFF && covered[x / 8 + 1] == 0xFF) {
+            continue;
+        }
         const __m256i h = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(halfCosine + x));
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sine + x));
         const __m256i v = _mm256_and_si256(
             _mm256_abs_epi16(_mm256_sub_epi16(_mm256_sub_epi16(rowF, h), s)), indexMask);
         const __m256i first = _mm256_and_si256(v, lowHalf);
         const __m256i second = _mm256_srli_epi32(v, 16);
-        const __m256i step = _mm256_add_epi32(
-            _mm256_and_si256(_mm256_add_epi32(_mm256_sub_epi32(second, first), half), nineBits),
-            bias);
+        const __m256i step = _mm256_and_si256(_mm256_sub_epi32(second, first), stepBits);
         _mm256_store_si256(reinterpret_cast<__m256i*>(entries + x / 2),
                            _mm256_or_si256(_mm256_slli_epi32(step, 9), first));
     }
     for (int i = 0; i < kWidth / 2; i += 4) {
+        if (covered != nullptr && covered[i / 4] == 0xFF) {
+            continue;
+        }
         const std::uint32_t quad[4] = {pairs[entries[i]], pairs[entries[i + 1]],
                                        pairs[entries[i + 2]], pairs[entries[i + 3]]};
         std::memcpy(out + 2 * i, quad, sizeof quad);
@@ -222,26 +269,29 @@ __attribute__((target("avx2"))) void DrawPairRow(std::int16_t f, const std::int1
 #elif defined(TATTOO_PLASMA_WASM_SIMD)
 // The AVX2 row above in WebAssembly's 128-bit vectors, eight pixels at a time.
 void DrawPairRow(std::int16_t f, const std::int16_t* halfCosine, const std::int16_t* sine,
-                 const std::uint32_t* pairs, std::uint16_t* out) {
+                 const std::uint32_t* pairs, const std::uint8_t* covered, std::uint16_t* out) {
     const v128_t rowF = wasm_i16x8_splat(f);
     const v128_t indexMask = wasm_i16x8_splat(kPaletteEntries - 1);
     const v128_t lowHalf = wasm_i32x4_splat(0xFFFF);
-    const v128_t nineBits = wasm_i32x4_splat(kPaletteEntries - 1);
-    const v128_t half = wasm_i32x4_splat(256);
-    const v128_t bias = wasm_i32x4_splat(CPlasmaKernel::kMaxPairStep - 256);
+    const v128_t stepBits = wasm_i32x4_splat(CPlasmaKernel::kPairRows - 1);
     alignas(16) std::uint32_t entries[kWidth / 2];
     for (int x = 0; x < kWidth; x += 8) {
+        if (covered != nullptr && covered[x / 8] == 0xFF) {
+            continue;
+        }
         const v128_t h = wasm_v128_load(halfCosine + x);
         const v128_t s = wasm_v128_load(sine + x);
         const v128_t v =
             wasm_v128_and(wasm_i16x8_abs(wasm_i16x8_sub(wasm_i16x8_sub(rowF, h), s)), indexMask);
         const v128_t first = wasm_v128_and(v, lowHalf);
         const v128_t second = wasm_u32x4_shr(v, 16);
-        const v128_t step = wasm_i32x4_add(
-            wasm_v128_and(wasm_i32x4_add(wasm_i32x4_sub(second, first), half), nineBits), bias);
+        const v128_t step = wasm_v128_and(wasm_i32x4_sub(second, first), stepBits);
         wasm_v128_store(entries + x / 2, wasm_v128_or(wasm_i32x4_shl(step, 9), first));
     }
     for (int i = 0; i < kWidth / 2; i += 4) {
+        if (covered != nullptr && covered[i / 4] == 0xFF) {
+            continue;
+        }
         const std::uint32_t quad[4] = {pairs[entries[i]], pairs[entries[i + 1]],
                                        pairs[entries[i + 2]], pairs[entries[i + 3]]};
         std::memcpy(out + 2 * i, quad, sizeof quad);
@@ -251,22 +301,31 @@ void DrawPairRow(std::int16_t f, const std::int16_t* halfCosine, const std::int1
 
 } // namespace
 
-void CPlasmaKernel::Draw(std::int64_t t, std::uint16_t* out, Route route) const {
+void CPlasmaKernel::Draw(std::int64_t t, std::uint16_t* out, Route route,
+                         const CCoverMask* cover) const {
     if (route == Route::Best && UsesPairs()) {
-        DrawRowsPairs(t, out);
+        DrawRowsPairs(t, out, cover);
     } else {
-        DrawRowsPlain(t, out);
+        DrawRowsPlain(t, out, cover);
     }
 }
 
-void CPlasmaKernel::DrawRowsPlain(std::int64_t t, std::uint16_t* out) const {
+void CPlasmaKernel::DrawRowsPlain(std::int64_t t, std::uint16_t* out,
+                                  const CCoverMask* cover) const {
     const FrameTerms terms(t);
     for (int y = -160; y < 160; ++y) {
+        const bool touched = cover != nullptr && cover->RowTouched(y + 160);
+        if (touched && cover->RowFull(y + 160)) {
+            continue;
+        }
         const RowStart start = StartRow(terms, y, sourceSine, sourceCosine);
         const std::int64_t* halfCosine = halfCosineByThird[start.remainder] + start.third;
         const std::int64_t* sine = sineRun + start.sine;
         std::uint16_t* row = out + (y + 160) * kWidth;
         for (int x = 0; x < kWidth; ++x) {
+            if (touched && cover->IsCovered(x, y + 160)) {
+                continue;
+            }
             std::int64_t v = start.f - halfCosine[x] - sine[x];
             v = v < 0 ? -v : v;
             row[x] = sourcePalette[v % kPaletteEntries];
@@ -274,17 +333,35 @@ void CPlasmaKernel::DrawRowsPlain(std::int64_t t, std::uint16_t* out) const {
     }
 }
 
-void CPlasmaKernel::DrawRowsPairs(std::int64_t t, std::uint16_t* out) const {
+void CPlasmaKernel::DrawRowsPairs(std::int64_t t, std::uint16_t* out,
+                                  const CCoverMask* cover) const {
 #if defined(TATTOO_PLASMA_AVX2) || defined(TATTOO_PLASMA_WASM_SIMD)
     const FrameTerms terms(t);
-    for (int y = -160; y < 160; ++y) {
-        const RowStart start = StartRow(terms, y, sourceSine, sourceCosine);
+    // Every row's start first: each is a short chain of dependent lookups, and in a loop of
+    // their own the chains overlap instead of each waiting for the previous row's drawing.
+    const CSmallRowStarts small(terms);
+    RowStart starts[kHeight];
+    for (int row = 0; row < kHeight; ++row) {
+        starts[row] = small.At(terms, row - 160, sourceSine, sourceCosine);
+    }
+    for (int row = 0; row < kHeight; ++row) {
+        // Eight columns a byte, in the order of the mask's words (both vector routes run on
+        // little-endian processors).
+        std::uint8_t covered[kWidth / 8];
+        const bool touched = cover != nullptr && cover->RowTouched(row);
+        if (touched) {
+            if (cover->RowFull(row)) {
+                continue;
+            }
+            std::memcpy(covered, cover->Row(row), sizeof covered);
+        }
+        const RowStart start = starts[row];
         DrawPairRow(static_cast<std::int16_t>(start.f),
                     halfCosineByThird16[start.remainder] + start.third, sineRun16 + start.sine,
-                    pairs, out + (y + 160) * kWidth);
+                    pairs, touched ? covered : nullptr, out + row * kWidth);
     }
 #else
-    DrawRowsPlain(t, out);
+    DrawRowsPlain(t, out, cover);
 #endif
 }
 

@@ -3,6 +3,8 @@
 // fast version can be checked pixel for pixel against the formula written out plainly.
 #include <cstdint>
 
+class CCoverMask;
+
 namespace plasma {
 
 constexpr int kWidth = 240;
@@ -34,12 +36,16 @@ void DrawReference(std::int64_t t, const std::int32_t* sine, const std::int32_t*
 class CPlasmaKernel {
   public:
     static constexpr int kMaxPairStep = 17;
+    static constexpr int kPairRows = 64;
+    static_assert(2 * kMaxPairStep + 1 <= kPairRows, "pair steps must differ mod 64");
 
     // Cheap when the tables and the palette are the ones already prepared.
     void Prepare(const std::int32_t* sine, const std::int32_t* cosine,
                  const std::uint16_t* palette);
     enum class Route { Best, Plain };
-    void Draw(std::int64_t t, std::uint16_t* out, Route route = Route::Best) const;
+    // With a cover, pixels it marks may be left as they were (they are drawn over later).
+    void Draw(std::int64_t t, std::uint16_t* out, Route route = Route::Best,
+              const CCoverMask* cover = nullptr) const;
     // Whether Route::Best takes the two-pixel route: the tables are within +-1024 and smooth
     // enough, and the processor has AVX2 (which that route is written for).
     bool UsesPairs() const { return pairsValid && HasVectorRoute(); }
@@ -56,8 +62,8 @@ class CPlasmaKernel {
     static constexpr int kThirdReach = (kTableSize + kSpan5) / 3 + 8;
 
   private:
-    void DrawRowsPlain(std::int64_t t, std::uint16_t* out) const;
-    void DrawRowsPairs(std::int64_t t, std::uint16_t* out) const;
+    void DrawRowsPlain(std::int64_t t, std::uint16_t* out, const CCoverMask* cover) const;
+    void DrawRowsPairs(std::int64_t t, std::uint16_t* out, const CCoverMask* cover) const;
 
     bool prepared = false;
     bool pairsValid = false;
@@ -70,8 +76,9 @@ class CPlasmaKernel {
     // The same in 16 bits for the two-pixel route.
     std::int16_t sineRun16[2 * kSineReach + 1] = {};
     std::int16_t halfCosineByThird16[3][2 * kThirdReach + 1] = {};
-    // pairs[(d + kMaxPairStep) * 512 + v] = palette[v] | palette[(v + d) mod 512] << 16.
-    std::uint32_t pairs[(2 * kMaxPairStep + 1) * kPaletteEntries] = {};
+    // pairs[(d mod 64) * 512 + v] = palette[v] | palette[(v + d) mod 512] << 16, for d within
+    // +-kMaxPairStep (d mod 64 tells them apart); the other rows are never read.
+    std::uint32_t pairs[kPairRows * kPaletteEntries] = {};
 };
 
 } // namespace plasma

@@ -1,4 +1,5 @@
 #include "game/Game.h"
+#include "gfx/STGapiBuffer.h"
 #include "screens/ScreenParts.h"
 
 #include <cstddef>
@@ -7,6 +8,9 @@ using screens::Clamp01;
 
 void CGame::DrawResultScreen() {
     const double t = resultTimer;
+    const std::int32_t panelY = screens::ResultPanelY(t);
+    // The plasma is not told what the panel covers: its shown pixels are thin lines, which
+    // hide few of the plasma's blocks of eight, and marking them costs more than it saves.
     DrawPlasma();
     smallFont.DrawText(screens::FormatPercent(speedPercent), 100, 4, Clamp01(t - 3.0));
     smallFont.DrawText(screens::FormatPercent(accuracyPercent), 152, 51, Clamp01(t - 2.0));
@@ -15,8 +19,13 @@ void CGame::DrawResultScreen() {
     // The points sit in the panel's oval, centred on column 130.
     const std::string points = screens::FormatNumber(levelScore);
     largeFont.DrawText(points, screens::CentredX(largeFont, points, 130), 185, Clamp01(t));
-    // Last, keyed: the texts show through the panel's black background.
-    screens::BlitWholeKeyed(resultPanelImage, 0, screens::ResultPanelY(t));
+    // Last, keyed: the texts show through the panel's black background. Most of the panel is
+    // that background, so only its shown runs are copied.
+    if (frameCover.active) {
+        resultPanelRuns.BlitKeyed(gBackSurface, resultPanelImage.bitmap, 0, panelY);
+    } else {
+        screens::BlitWholeKeyed(resultPanelImage, 0, panelY);
+    }
 }
 
 void CGame::DrawGameOverScreen() {

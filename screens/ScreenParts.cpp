@@ -2,6 +2,8 @@
 
 #include "gfx/STGapiBuffer.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -70,16 +72,16 @@ std::string FormatPercent(double value) {
     return text;
 }
 
+// The same digits as "%d", without the formatting machinery: the high-score list formats ten
+// rows a frame.
 std::string FormatNumber(std::int32_t value) {
     char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    return text;
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, end.ptr);
 }
 
 std::string FormatRank(std::int32_t rank, std::int32_t score) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%d. %d", rank, score);
-    return text;
+    return FormatNumber(rank) + ". " + FormatNumber(score);
 }
 
 std::int32_t CentredX(const CBitmapFont& font, const std::string& text, std::int32_t column) {
@@ -96,6 +98,81 @@ void BlitWholeKeyed(const CGDIBitmap& image, std::int32_t x, std::int32_t y) {
     if (image.bitmap != nullptr) {
         gBackSurface.BlitKeyed(x, y, image.bitmap->width, image.bitmap->height, image.bitmap, 0, 0,
                                0);
+    }
+}
+
+void BlitWholeUncovered(const CGDIBitmap& image, std::int32_t x, std::int32_t y,
+                        const CCoverMask* cover) {
+    const NativeBitmap* bitmap = image.bitmap;
+    if (cover == nullptr || bitmap == nullptr || bitmap->pixels == nullptr ||
+        gBackSurface.pixels == nullptr) {
+        BlitWhole(image, x, y);
+        return;
+    }
+    // Clipped as the blit clips, to the 240 x 320 display.
+    const std::int64_t left = std::max<std::int64_t>(x, 0);
+    const std::int64_t right =
+        std::min<std::int64_t>(std::int64_t{x} + bitmap->width, CCoverMask::kWidth);
+    const std::int64_t top = std::max<std::int64_t>(y, 0);
+    const std::int64_t bottom =
+        std::min<std::int64_t>(std::int64_t{y} + bitmap->height, CCoverMask::kHeight);
+    if (left >= right) {
+        return;
+    }
+    // The copy is so cheap that only the wide stretches are worth leaving out.
+    for (std::int64_t row = top; row < bottom; ++row) {
+        std::uint16_t* dest = gBackSurface.pixels + row * CCoverMask::kWidth;
+        const std::uint16_t* source = bitmap->pixels + (row - y) * bitmap->width - x;
+        const auto copy = [&](std::int64_t from, std::int64_t to) {
+            if (to > from) {
+                CSTGapiBuffer::CopyPixels(dest + from, source + from,
+                                          static_cast<std::size_t>(to - from));
+            }
+        };
+        const int spanLeft = cover->SpanLeft(static_cast<int>(row));
+        const int spanRight = cover->SpanRight(static_cast<int>(row));
+        if (spanLeft < spanRight) {
+            copy(left, std::min<std::int64_t>(spanLeft, right));
+            copy(std::max<std::int64_t>(spanRight, left), right);
+        } else {
+            copy(left, right);
+        }
+    }
+}
+
+void BlitWholeKeyedUncovered(const CGDIBitmap& image, std::int32_t x, std::int32_t y,
+                             const CCoverMask* cover) {
+    const NativeBitmap* bitmap = image.bitmap;
+    if (cover == nullptr || bitmap == nullptr) {
+        BlitWholeKeyed(image, x, y);
+        return;
+    }
+    // Bands of rows, each copied by the blit itself, between the rows that lie wholly under
+    // the cover (or off the screen, where the blit draws nothing anyway).
+    const auto hidden = [&](std::int32_t imageRow) {
+        const std::int64_t row = std::int64_t{y} + imageRow;
+        if (row < 0 || row >= CCoverMask::kHeight) {
+            return true;
+        }
+        const std::int64_t left = std::max<std::int64_t>(x, 0);
+        const std::int64_t right =
+            std::min<std::int64_t>(std::int64_t{x} + bitmap->width, CCoverMask::kWidth);
+        return left >= right || (cover->SpanLeft(static_cast<int>(row)) <= left &&
+                                 cover->SpanRight(static_cast<int>(row)) >= right);
+    };
+    std::int32_t imageRow = 0;
+    while (imageRow < bitmap->height) {
+        while (imageRow < bitmap->height && hidden(imageRow)) {
+            ++imageRow;
+        }
+        const std::int32_t first = imageRow;
+        while (imageRow < bitmap->height && !hidden(imageRow)) {
+            ++imageRow;
+        }
+        if (imageRow > first) {
+            gBackSurface.BlitKeyed(x, y + first, bitmap->width, imageRow - first, bitmap, 0, 0,
+                                   first);
+        }
     }
 }
 

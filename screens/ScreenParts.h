@@ -2,6 +2,7 @@
 // Small pieces the screens share: the timing rules of their animations (kept apart so each has
 // its own table test), number formatting and whole-image copies.
 #include "gfx/Bitmap.h"
+#include "gfx/CoverMask.h"
 #include "widgets/BitmapFont.h"
 
 #include <cstdint>
@@ -37,5 +38,13 @@ std::int32_t CentredX(const CBitmapFont& font, const std::string& text, std::int
 // that did not load draws nothing.
 void BlitWhole(const CGDIBitmap& image, std::int32_t x, std::int32_t y);
 void BlitWholeKeyed(const CGDIBitmap& image, std::int32_t x, std::int32_t y);
+// The same, leaving out the wide stretches the cover keeps whole (SpanLeft .. SpanRight of each
+// row; nothing without a cover): the keyed copy leaves out rows that lie wholly in them. The
+// cover lies over the back surface, which has the game's dense 240 x 320 layout while one is
+// in use.
+void BlitWholeUncovered(const CGDIBitmap& image, std::int32_t x, std::int32_t y,
+                        const CCoverMask* cover);
+void BlitWholeKeyedUncovered(const CGDIBitmap& image, std::int32_t x, std::int32_t y,
+                             const CCoverMask* cover);
 
 } // namespace screens

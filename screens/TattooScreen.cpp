@@ -4,11 +4,13 @@
 #include <cstdio>
 
 void CGame::DrawTattooScreen() {
+    // What the buttons and an open question will cover is left out.
+    const CCoverMask* cover = frameCover.active ? &frameCover : nullptr;
     // The photo keeps its bottom at the bottom of the physical screen.
-    screens::BlitWhole(skinImage, 0, screenHeightMetric - 320);
-    screens::BlitWholeKeyed(stencilImage, gridX, gridY);
+    screens::BlitWholeUncovered(skinImage, 0, screenHeightMetric - 320, cover);
+    screens::BlitWholeKeyedUncovered(stencilImage, gridX, gridY, cover);
     // Ink after the design, so inked pixels cover its lines.
-    screens::BlitWholeKeyed(inkImage, gridX, gridY);
+    screens::BlitWholeKeyedUncovered(inkImage, gridX, gridY, cover);
     if (levelTime < 5.0) {
         char caption[32];
         std::snprintf(caption, sizeof caption, "LEVEL %lld...", static_cast<long long>(level) + 1);

@@ -30,17 +30,6 @@ int SlotOf(int code) {
 // out is off the screen anyway, and is not handed to the blit (whose clipping works in 32 bits).
 constexpr std::int64_t kFarOut = std::int64_t{1} << 24;
 
-// Only the columns up to the glyph's inked width are copied: every column right of it is black,
-// which the keyed copy leaves out anyway, and a cell is about twice as wide as its ink.
-void DrawGlyph(const CGDIBitmap& glyph, std::int32_t inkedWidth, std::int64_t x, std::int64_t y) {
-    if (glyph.bitmap == nullptr || x < -kFarOut || x > kFarOut || y < -kFarOut || y > kFarOut) {
-        return;
-    }
-    const std::int32_t width = std::min(glyph.bitmap->width, inkedWidth + 1);
-    gBackSurface.BlitKeyed(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), width,
-                           glyph.bitmap->height, glyph.bitmap, 0, 0, 0);
-}
-
 // The rightmost column holding a non-zero pixel; 0 for an empty glyph.
 std::int32_t InkedWidth(const CGDIBitmap& glyph) {
     const NativeBitmap* bitmap = glyph.bitmap;
@@ -57,6 +46,30 @@ std::int32_t InkedWidth(const CGDIBitmap& glyph) {
         }
     }
     return width;
+}
+
+// The first row holding a non-zero pixel and the number of rows down to the last one; 0 rows for
+// an empty glyph.
+void InkedRows(const CGDIBitmap& glyph, std::int32_t& top, std::int32_t& rows) {
+    top = 0;
+    rows = 0;
+    const NativeBitmap* bitmap = glyph.bitmap;
+    if (bitmap == nullptr || bitmap->pixels == nullptr) {
+        return;
+    }
+    std::int32_t first = -1;
+    std::int32_t last = -1;
+    for (std::int32_t r = 0; r < bitmap->height; ++r) {
+        const std::uint16_t* line = bitmap->pixels + static_cast<std::size_t>(r) * bitmap->width;
+        if (std::any_of(line, line + bitmap->width, [](std::uint16_t p) { return p != 0; })) {
+            first = first < 0 ? r : first;
+            last = r;
+        }
+    }
+    if (first >= 0) {
+        top = first;
+        rows = last - first + 1;
+    }
 }
 
 } // namespace
@@ -81,8 +94,44 @@ int CBitmapFont::LoadFromStrip(const CGDIBitmap& strip) {
             strip.CopyArea(glyphs[n], 0, n * glyphHeight, strip.bitmap->width, glyphHeight);
         }
         glyphWidths[n] = InkedWidth(glyphs[n]);
+        InkedRows(glyphs[n], inkTop[n], inkRows[n]);
+        inkPixels[n].clear();
+        inkBlocks[n] = 0;
+        const NativeBitmap* glyph = glyphs[n].bitmap;
+        if (inkRows[n] > 0) {
+            const std::int32_t width = std::min(glyph->width, glyphWidths[n] + 1);
+            inkBlocks[n] = (width + 15) / 16;
+            inkPixels[n].assign(static_cast<std::size_t>(inkBlocks[n]) * 16 * inkRows[n], 0);
+            for (std::int32_t r = 0; r < inkRows[n]; ++r) {
+                const std::uint16_t* line =
+                    glyph->pixels + static_cast<std::size_t>(inkTop[n] + r) * glyph->width;
+                std::copy(line, line + width,
+                          inkPixels[n].begin() +
+                              static_cast<std::ptrdiff_t>(r) * inkBlocks[n] * 16);
+            }
+        }
     }
     return 1;
+}
+
+// Only the glyph's inked columns and rows are copied: the rest of its cell is black, which the
+// keyed copy leaves out anyway, and a cell is about twice as wide and half again as tall as its
+// ink.
+void CBitmapFont::DrawGlyph(int slot, std::int64_t x, std::int64_t y) const {
+    const NativeBitmap* bitmap = glyphs[slot].bitmap;
+    if (bitmap == nullptr || inkRows[slot] == 0 || x < -kFarOut || x > kFarOut || y < -kFarOut ||
+        y > kFarOut) {
+        return;
+    }
+    const auto top = static_cast<std::int32_t>(y) + inkTop[slot];
+    if (gBackSurface.BlitKeyedBlocks(static_cast<std::int32_t>(x), top, inkPixels[slot].data(),
+                                     inkBlocks[slot], inkRows[slot])) {
+        return;
+    }
+    const std::int32_t width = std::min(bitmap->width, glyphWidths[slot] + 1);
+    gBackSurface.BlitKeyed(static_cast<std::int32_t>(x),
+                           static_cast<std::int32_t>(y) + inkTop[slot], width, inkRows[slot],
+                           bitmap, 0, 0, inkTop[slot]);
 }
 
 int CBitmapFont::TextWidth(const std::string& text) const {
@@ -130,9 +179,8 @@ void CBitmapFont::DrawText(const std::string& text, std::int32_t x, std::int32_t
         if (slot == kNoGlyph) {
             continue;
         }
-        const CGDIBitmap& glyph = glyphs[slot];
         if (s == 0.0) {
-            DrawGlyph(glyph, glyphWidths[slot], penX, penY);
+            DrawGlyph(slot, penX, penY);
         } else if (s < 1.0) {
             const double t = std::pow(s, 1.8);
             const float amp = static_cast<float>(t * 4.0);
@@ -143,7 +191,7 @@ void CBitmapFont::DrawText(const std::string& text, std::int32_t x, std::int32_t
                 static_cast<std::int64_t>(std::sin(phaseX) * t * 240.0 + static_cast<double>(penX));
             const auto drawY =
                 static_cast<std::int64_t>(std::cos(phaseY) * t * 320.0 + static_cast<double>(penY));
-            DrawGlyph(glyph, glyphWidths[slot], drawX, drawY);
+            DrawGlyph(slot, drawX, drawY);
             // The scatter dies away along the text: the last glyphs sit nearest their places.
             s = t;
         }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // A proportional font cut from a vertical strip of 58 glyph cells, '!' to 'Z'.
 class CBitmapFont {
@@ -27,4 +28,16 @@ class CBitmapFont {
     CGDIBitmap glyphs[kSlots];
     std::int32_t glyphWidths[kSlots] = {};
     std::int32_t glyphHeight = 0;
+
+  private:
+    void DrawGlyph(int slot, std::int64_t x, std::int64_t y) const;
+
+    // Rows inkTop .. inkTop + inkRows - 1 of a glyph hold all its ink (none: 0 rows): the rows
+    // above and below are black, which the keyed copy leaves out anyway.
+    std::int32_t inkTop[kSlots] = {};
+    std::int32_t inkRows[kSlots] = {};
+    // Those rows of the inked columns again, each widened with black to inkBlocks x 16 pixels,
+    // for the blit that copies sixteen pixels at a time.
+    std::int32_t inkBlocks[kSlots] = {};
+    std::vector<std::uint16_t> inkPixels[kSlots];
 };

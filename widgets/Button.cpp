@@ -27,18 +27,29 @@ void CButton::SetImages(int normalId, int pressedId) {
     // A picture that did not load measures 0, which leaves a hit box no point can lie in.
     hitWidth = WidthOf(normalImage) - 3;
     hitHeight = HeightOf(normalImage) - 3;
+    normalRuns.Build(normalImage.bitmap);
+    pressedRuns.Build(pressedImage.bitmap);
 }
 
-void CButton::Draw() {
+std::int32_t CButton::DrawX() const {
     // 120 is half the handheld's screen, fixed; a button centred exactly on it slides right.
     const double direction = x + WidthOf(pressedImage) / 2 < 120 ? -200.0 : 200.0;
     const auto offset = static_cast<std::int32_t>(std::pow(hideAmount, 3.0) * direction);
+    return x + offset;
+}
+
+void CButton::Draw() {
     const CGDIBitmap& picture = pressed ? pressedImage : normalImage;
     if (picture.bitmap == nullptr) {
         return;
     }
-    gBackSurface.BlitKeyed(x + offset, y, picture.bitmap->width, picture.bitmap->height,
+    gBackSurface.BlitKeyed(DrawX(), y, picture.bitmap->width, picture.bitmap->height,
                            picture.bitmap, 0, 0, 0);
+}
+
+void CButton::Cover(CCoverMask& mask) const {
+    const CKeyedRuns& runs = pressed ? pressedRuns : normalRuns;
+    runs.Cover(mask, (pressed ? pressedImage : normalImage).bitmap, DrawX(), y);
 }
 
 void CButton::Animate(double frameDelta) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "gfx/Bitmap.h"
+#include "gfx/KeyedRuns.h"
 
 #include <cstdint>
 #include <string>
@@ -24,6 +25,8 @@ class CButton {
 
     void SetImages(int normalId, int pressedId);
     void Draw();
+    // Marks the pixels that Draw would write now (those of the loaded pictures only).
+    void Cover(CCoverMask& mask) const;
     void Animate(double frameDelta);
     bool HitTest(int px, int py) const;
     void Release(int px, int py);
@@ -46,4 +49,12 @@ class CButton {
     double hideAmount = 1.0;
     // Set with `hidden` when a state change hid the button; matters only while it is hidden.
     bool ignoresStylus = false;
+
+  private:
+    // Where Draw puts the picture's left edge: x moved by the slide.
+    std::int32_t DrawX() const;
+
+    // The shown pixels of the two pictures SetImages loaded.
+    CKeyedRuns normalRuns;
+    CKeyedRuns pressedRuns;
 };

@@ -100,9 +100,12 @@ TEST(ScreenPartsTest, Formats) {
     EXPECT_EQ(screens::FormatNumber(0), "0");
     EXPECT_EQ(screens::FormatNumber(625), "625");
     EXPECT_EQ(screens::FormatNumber(-12), "-12");
+    EXPECT_EQ(screens::FormatNumber(INT32_MIN), "-2147483648");
+    EXPECT_EQ(screens::FormatNumber(INT32_MAX), "2147483647");
     EXPECT_EQ(screens::FormatRank(1, 2000), "1. 2000");
     EXPECT_EQ(screens::FormatRank(9, 0), "9. 0");
     EXPECT_EQ(screens::FormatRank(10, 200), "10. 200");
+    EXPECT_EQ(screens::FormatRank(3, -7), "3. -7");
 }
 
 TEST(ScreenPartsTest, Clamp01) {

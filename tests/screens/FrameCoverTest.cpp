@@ -1,0 +1,302 @@
+// Frames drawn the fast way (layers leaving out what the buttons, the question and the result
+// panel cover; the panel copied by its shown runs) against the same frames drawn the plain way
+// (every layer whole), with the game's own pictures, pixel for pixel.
+#include "audio/FSound.h"
+#include "tests/support/GameFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kPixels = 240 * 320;
+
+class FrameCoverTest : public GameFixture {
+  public:
+    void SetUp() override {
+        GameFixture::SetUp();
+        game->LoadAssets();
+        game->ReadScores();
+    }
+    void TearDown() override {
+        GameFixture::TearDown();
+        port::FSOUND_Close();
+    }
+
+    CGame& Game() { return *game; }
+
+    // Every button out of sight and no question, on the full-height screen.
+    void Reset() {
+        game->HideAllButtons();
+        for (CButton* button : game->buttons) {
+            button->hideAmount = 1.0;
+            button->pressed = false;
+        }
+        game->dialogPhase = 0;
+        game->dialogOpenness = 0.0;
+        game->screenHeightMetric = 320;
+        game->exitFade = 0.0;
+    }
+
+    void Show(CButton* button, double hideAmount, bool pressed = false) {
+        button->hidden = false;
+        button->hideAmount = hideAmount;
+        button->pressed = pressed;
+    }
+    void ShowMenuButtons(double hideAmount) {
+        for (CButton* button : {game->startGameButton, game->highScoreButton, game->creditsButton,
+                                game->exitGameButton}) {
+            Show(button, hideAmount);
+        }
+    }
+    void ShowLevelButtons(double hideAmount) {
+        for (CButton* button : {game->inkButton, game->tattooReadyButton, game->abortGameButton}) {
+            Show(button, hideAmount);
+        }
+    }
+    // The question at a phase and openness; once open, its answers at that slide.
+    void Question(const char* id, const char* text, int phase, double openness,
+                  double answers = 0.0) {
+        game->dialogId = id;
+        game->dialogText = text;
+        game->dialogPhase = phase;
+        game->dialogOpenness = openness;
+        if (phase == 2) {
+            Show(game->okButton, answers);
+            Show(game->noButton, answers);
+        }
+    }
+    // A level under way, every line of its design inked.
+    void Level(int level, double levelTime) {
+        game->level = level;
+        game->StartLevel();
+        game->levelTime = levelTime;
+        const NativeBitmap* stencil = game->stencilImage.bitmap;
+        NativeBitmap* ink = game->inkImage.bitmap;
+        ASSERT_NE(stencil, nullptr);
+        ASSERT_NE(ink, nullptr);
+        for (std::int32_t i = 0; i < stencil->width * stencil->height; ++i) {
+            ink->pixels[i] = stencil->pixels[i] == 0 ? 0 : static_cast<std::uint16_t>(0x2104 + i);
+        }
+    }
+    void Result(double timer) {
+        game->speedPercent = 87.5;
+        game->accuracyPercent = 93.3;
+        game->levelScore = 816;
+        game->state = StateLevelResult;
+        game->effectTime = 3.7;
+        game->resultTimer = timer;
+    }
+
+    // The frame, drawn over a patterned buffer: a pixel that the fast way leaves out without
+    // something drawing over it later keeps the pattern and shows.
+    std::vector<std::uint16_t> Draw(bool fast) {
+        for (std::size_t i = 0; i < kPixels; ++i) {
+            game->backBuffer[i] = static_cast<std::uint16_t>(i * 2654435761u >> 7);
+        }
+        game->frameCover.enabled = fast;
+        game->RenderFrame();
+        return {game->backBuffer, game->backBuffer + kPixels};
+    }
+};
+
+struct Case {
+    std::string name;
+    std::function<void(FrameCoverTest&)> setup;
+    bool covers; // whether the fast way has something to leave out here
+};
+
+std::string FirstDifference(const std::vector<std::uint16_t>& a,
+                            const std::vector<std::uint16_t>& b) {
+    std::size_t count = 0;
+    std::size_t first = kPixels;
+    for (std::size_t i = 0; i < kPixels; ++i) {
+        if (a[i] != b[i]) {
+            first = std::min(first, i);
+            ++count;
+        }
+    }
+    if (count == 0) {
+        return "none";
+    }
+    return std::to_string(count) + " pixels, the first at (" + std::to_string(first % 240) + ", " +
+           std::to_string(first / 240) + ")";
+}
+
+TEST_F(FrameCoverTest, FastFramesEqualThePlainOnes) {
+    ASSERT_TRUE(game->resultPanelRuns.Matches(game->resultPanelImage.bitmap));
+    ASSERT_GT(game->resultPanelRuns.RunCount(), 0u);
+    using T = FrameCoverTest;
+    const char* finished = "Is the tattoo\nfinished?";
+    const char* abort = "Are you sure\nyou want to\nabort game?";
+    std::vector<Case> cases = {
+        {"menu, buttons in place", [](T& t) { t.ShowMenuButtons(0.0); }, true},
+        {"menu, buttons sliding, partly off the screen", [](T& t) { t.ShowMenuButtons(0.8); },
+         true},
+        {"menu, buttons a little out", [](T& t) { t.ShowMenuButtons(0.35); }, true},
+        {"menu, start pressed",
+         [](T& t) {
+             t.ShowMenuButtons(0.0);
+             t.Game().startGameButton->pressed = true;
+         },
+         true},
+        {"menu, short screen",
+         [](T& t) {
+             t.ShowMenuButtons(0.0);
+             t.Game().screenHeightMetric = 300;
+         },
+         true},
+        {"menu, abort question closing over it",
+         [=](T& t) {
+             t.ShowMenuButtons(0.5);
+             t.Question("abortGame", abort, 3, 0.6);
+         },
+         true},
+        {"menu, a question as a 16-row bar", [=](T& t) { t.Question("abortGame", abort, 1, 0.0); },
+         true},
+        {"menu, a question 4 rows high, raised to 16",
+         [=](T& t) { t.Question("abortGame", abort, 1, 0.03); }, true},
+        {"menu, the question partly above the screen",
+         [=](T& t) {
+             t.ShowMenuButtons(0.0);
+             t.Game().screenHeightMetric = 100;
+             t.Question("abortGame", abort, 2, 1.0, 0.0);
+         },
+         true},
+        {"level result, panel below the screen", [](T& t) { t.Result(5.0); }, false},
+        {"level result, panel rising, its top on the screen", [](T& t) { t.Result(4.07); }, false},
+        {"level result, panel nearly up", [](T& t) { t.Result(4.03); }, false},
+        {"level result, panel at rest, speed flying in", [](T& t) { t.Result(3.5); }, false},
+        {"level result, accuracy flying in", [](T& t) { t.Result(2.2); }, false},
+        {"level result, points flying in", [](T& t) { t.Result(0.5); }, false},
+        {"level result, all at rest", [](T& t) { t.Result(0.0); }, false},
+        {"level result, the finish question closing over it",
+         [=](T& t) {
+             t.Result(4.9);
+             t.Question("tattooFinished", finished, 3, 0.8);
+         },
+         true},
+        {"level result, short screen, question closing",
+         [=](T& t) {
+             t.Result(0.0);
+             t.Game().screenHeightMetric = 240;
+             t.Question("tattooFinished", finished, 3, 0.4);
+         },
+         true},
+    };
+    for (const double timer : {0.6, 2.0, 5.5, 9.0, 12.7, 20.3, 27.9, 29.9, 39.0}) {
+        cases.push_back({"credits at " + std::to_string(timer),
+                         [=](T& t) {
+                             t.Game().EnterCredits();
+                             t.Game().effectTime = timer * 6.0;
+                             t.Game().creditsTimer = timer;
+                         },
+                         false});
+    }
+    for (const double timer : {5.0, 3.9, 2.5, 1.0, 0.0}) {
+        for (const int height : {320, 240}) {
+            cases.push_back(
+                {"high scores at " + std::to_string(timer) + ", screen " + std::to_string(height),
+                 [=](T& t) {
+                     t.Game().EnterHighScores();
+                     t.Game().screenHeightMetric = height;
+                     t.Game().effectTime = 8.0 - timer;
+                     t.Game().highScoresTimer = timer;
+                 },
+                 false});
+        }
+    }
+    const std::vector<Case> levels = {
+        {"level, caption flying in",
+         [](T& t) {
+             t.Level(0, 0.5);
+             t.ShowLevelButtons(0.6);
+         },
+         false},
+        {"level, ink pressed",
+         [](T& t) {
+             t.Level(1, 12.0);
+             t.ShowLevelButtons(0.0);
+             t.Game().inkButton->pressed = true;
+         },
+         false},
+        {"level, finish question open",
+         [=](T& t) {
+             t.Level(3, 30.0);
+             t.ShowLevelButtons(0.0);
+             t.Question("tattooFinished", finished, 2, 1.0, 0.0);
+         },
+         true},
+        {"level, abort question open, answers sliding in",
+         [=](T& t) {
+             t.Level(5, 41.0);
+             t.ShowLevelButtons(0.0);
+             t.Question("abortGame", abort, 2, 1.0, 0.6);
+         },
+         true},
+        {"level, finish question opening",
+         [=](T& t) {
+             t.Level(2, 3.0);
+             t.ShowLevelButtons(0.0);
+             t.Question("tattooFinished", finished, 1, 0.3);
+         },
+         true},
+        {"level, abort question closing",
+         [=](T& t) {
+             t.Level(11, 20.0);
+             t.ShowLevelButtons(0.0);
+             t.Question("abortGame", abort, 3, 0.5);
+         },
+         true},
+        {"level, short screen, question open",
+         [=](T& t) {
+             t.Game().screenHeightMetric = 300;
+             t.Level(4, 9.0);
+             t.ShowLevelButtons(0.0);
+             t.Question("tattooFinished", finished, 2, 1.0, 0.0);
+         },
+         true},
+    };
+    cases.insert(cases.end(), levels.begin(), levels.end());
+    cases.push_back({"game over",
+                     [](T& t) {
+                         t.Game().totalScore = 4321;
+                         t.Game().state = StateGameOver;
+                         t.Game().gameOverTimer = 5.0;
+                     },
+                     false});
+    cases.push_back({"victory, panel growing",
+                     [](T& t) {
+                         t.Game().totalScore = 9870;
+                         t.Game().state = StateVictory;
+                         t.Game().victoryTimer = 4.5;
+                     },
+                     false});
+    cases.push_back({"closing fade past its half: nothing drawn",
+                     [](T& t) {
+                         t.ShowMenuButtons(0.0);
+                         t.Game().exitFade = 1.5;
+                     },
+                     false});
+
+    for (const Case& c : cases) {
+        Reset();
+        game->state = StateMenu;
+        game->effectTime = 12.5;
+        c.setup(*this);
+        const std::vector<std::uint16_t> fast = Draw(true);
+        if (c.covers) {
+            EXPECT_FALSE(game->frameCover.Empty()) << c.name << ": nothing was left out";
+        }
+        const std::vector<std::uint16_t> plain = Draw(false);
+        EXPECT_TRUE(fast == plain) << c.name << ": " << FirstDifference(fast, plain) << " differ";
+    }
+}
+
+} // namespace
