@@ -1,6 +1,9 @@
 // Presenting in a window: one frame scaled into a 32-bit window surface, as a ratio to a
 // back-buffer copy. Scale 3 is the window on a 1280 x 1024 screen, scale 6 the one on a
 // 3840 x 2160 screen; each through the path the game uses and through the plain reference.
+// The fast paths stream their rows past the cache, which pays in a window (the display server
+// reads the surface between frames) but not here, where the same memory is scaled into again and
+// again from this core's cache: the window's CPU rows of scripts/bench.sh are the measure.
 #include "bench/BenchSupport.h"
 #include "platform/sdl/FrameScaler.h"
 

@@ -274,8 +274,9 @@ void RepeatRow(std::uint32_t* out, const std::uint32_t* row, int s) {
 
 // Streaming stores: the display server reads the surface between two frames, so writing it
 // through the cache first fetches every line back from wherever the server left it. In a window
-// at scale 6 streaming took the game from 3.8 to 3.3 % of a core. (A benchmark that scales into
-// the same memory again and again keeps it in this core's cache and favours plain stores.)
+// at scale 6 streaming took the game from 3.8 to 3.3 % of a core, at scale 3 from 2.0-2.3 to
+// 1.6-1.7 %. (A benchmark that scales into the same memory again and again keeps it in this
+// core's cache and favours plain stores.)
 void StreamRow128(std::uint8_t* dst, const std::uint32_t* src, int count) {
     int i = 0;
     while (i < count && reinterpret_cast<std::uintptr_t>(dst + i * 4) % 16 != 0) {

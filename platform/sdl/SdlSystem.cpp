@@ -487,7 +487,9 @@ class SdlSystem final : public System, public FrameSink {
         if (sdlWindow_ == nullptr || window_ == nullptr || !window_->visible) {
             return;
         }
-        bool redraw = exposed_ || !onScreenValid_.load();
+        // A failed present is tried again with the next frame (PresentFrame then takes even an
+        // unchanged one), not at every look at the queue.
+        bool redraw = exposed_;
         bool fresh = false;
         std::uint64_t number = 0;
         std::uint64_t handed = 0;
