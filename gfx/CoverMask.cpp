@@ -31,11 +31,25 @@ void CCoverMask::CoverRect(std::int64_t left, std::int64_t top, std::int64_t rig
     bottom = std::min<std::int64_t>(bottom, kHeight);
     left = std::max<std::int64_t>(left, 0);
     right = std::min<std::int64_t>(right, kWidth);
-    if (left >= right) {
+    if (left >= right || top >= bottom) {
         return;
     }
-    for (std::int64_t row = top; row < bottom; ++row) {
-        CoverSpan(row, left, right);
+    // The same words for every row: worked out once.
+    std::uint64_t words[kWords] = {};
+    for (int word = 0; word < kWords; ++word) {
+        const std::int64_t from = std::max<std::int64_t>(left, 64 * word);
+        const std::int64_t to = std::min<std::int64_t>(right, 64 * word + 64);
+        if (from < to) {
+            words[word] = BitRange(static_cast<int>(from - 64 * word),
+                                   static_cast<int>(to - 1 - 64 * word));
+        }
+    }
+    touchedBegin = std::min(touchedBegin, static_cast<int>(top));
+    touchedEnd = std::max(touchedEnd, static_cast<int>(bottom));
+    for (auto row = static_cast<int>(top); row < bottom; ++row) {
+        for (int word = 0; word < kWords; ++word) {
+            bits[row][word] |= words[word];
+        }
         if (right - left > spanRight[row] - spanLeft[row]) {
             spanLeft[row] = static_cast<std::int16_t>(left);
             spanRight[row] = static_cast<std::int16_t>(right);
