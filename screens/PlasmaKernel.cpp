@@ -168,22 +168,32 @@ struct FrameTerms {
     std::int64_t q74, q51, q41, q53, q42;
 };
 
-inline __attribute__((always_inline)) RowStart
-StartRow(const FrameTerms& terms, int y, const std::int32_t* sine, const std::int32_t* cosine) {
+// F and the horizontal shift P of row y.
+struct RowShape {
+    std::int64_t f;
+    std::int64_t p;
+};
+
+inline RowShape ShapeRow(const FrameTerms& terms, int y, const std::int32_t* sine,
+                         const std::int32_t* cosine) {
     const std::int64_t a1 = SineAt(sine, terms.q74 + (y + 423) / 2);
     const std::int64_t a2 = SineAt(sine, 214 - terms.q74 - (y + 160));
     const std::int64_t g = (a1 + 1024) / 2 - (a2 + 1024) / 2;
-    const std::int64_t f = g + CosineAt(cosine, g / 2);
     const std::int64_t a3 = CosineAt(cosine, terms.q51 + 3 * y);
     const std::int64_t a4 = SineAt(sine, terms.q41 + 16413 - 6 * (y + 160));
-    const std::int64_t p = (a3 * a4) / 65536;
+    return RowShape{g + CosineAt(cosine, g / 2), (a3 * a4) / 65536};
+}
+
+RowStart StartRow(const FrameTerms& terms, int y, const std::int32_t* sine,
+                  const std::int32_t* cosine) {
+    const RowShape shape = ShapeRow(terms, y, sine, cosine);
     const std::int32_t start5 =
-        CPlasmaKernel::ReduceRun(3 * p + 1593 - terms.q53, CPlasmaKernel::kSpan5);
+        CPlasmaKernel::ReduceRun(3 * shape.p + 1593 - terms.q53, CPlasmaKernel::kSpan5);
     // Floor division, so that start5 = 3 * third + remainder with remainder 0..2.
     const std::int32_t third = start5 >= 0 ? start5 / 3 : -((-start5 + 2) / 3);
     const std::int32_t start6 =
-        CPlasmaKernel::ReduceRun(p + y / 3 + terms.q42 - 4057, CPlasmaKernel::kSpan6);
-    return RowStart{f, start5 - 3 * third, third + CPlasmaKernel::kThirdReach,
+        CPlasmaKernel::ReduceRun(shape.p + y / 3 + terms.q42 - 4057, CPlasmaKernel::kSpan6);
+    return RowStart{shape.f, start5 - 3 * third, third + CPlasmaKernel::kThirdReach,
                     start6 + CPlasmaKernel::kSineReach};
 }
 
@@ -211,14 +221,9 @@ class CSmallRowStarts {
     // StartRow's result, for the same small tables.
     RowStart At(const FrameTerms& terms, int y, const std::int32_t* sine,
                 const std::int32_t* cosine) const {
-        const std::int64_t a1 = SineAt(sine, terms.q74 + (y + 423) / 2);
-        const std::int64_t a2 = SineAt(sine, 214 - terms.q74 - (y + 160));
-        const std::int64_t g = (a1 + 1024) / 2 - (a2 + 1024) / 2;
-        const std::int64_t f = g + CosineAt(cosine, g / 2);
-        const std::int64_t a3 = CosineAt(cosine, terms.q51 + 3 * y);
-        const std::int64_t a4 = SineAt(sine, terms.q41 + 16413 - 6 * (y + 160));
-        const auto p = static_cast<int>((a3 * a4) / 65536);
-        return RowStart{f, remainder[p + kMaxShift], thirds[p + kMaxShift],
+        const RowShape shape = ShapeRow(terms, y, sine, cosine);
+        const auto p = static_cast<int>(shape.p);
+        return RowStart{shape.f, remainder[p + kMaxShift], thirds[p + kMaxShift],
                         sines[p + y / 3 + kMaxShift + kMaxThird]};
     }
 
