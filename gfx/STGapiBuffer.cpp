@@ -2,6 +2,7 @@
 
 #include "platform/LogMessage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -251,6 +252,34 @@ bool CSTGapiBuffer::BlitKeyedBlocks(std::int32_t x, std::int32_t y, const std::u
     static_cast<void>(h);
     return false;
 #endif
+}
+
+#ifdef TATTOO_BLIT_AVX2
+namespace {
+
+__attribute__((target("avx2"))) void FillAvx2(std::uint16_t* dest, std::size_t count,
+                                              std::uint16_t colour) {
+    const __m256i block = _mm256_set1_epi16(static_cast<short>(colour));
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), block);
+    }
+    for (; i < count; ++i) {
+        dest[i] = colour;
+    }
+}
+
+} // namespace
+#endif
+
+void CSTGapiBuffer::FillPixels(std::uint16_t* dest, std::size_t count, std::uint16_t colour) {
+#ifdef TATTOO_BLIT_AVX2
+    if (HasAvx2()) {
+        FillAvx2(dest, count, colour);
+        return;
+    }
+#endif
+    std::fill_n(dest, count, colour);
 }
 
 void CSTGapiBuffer::CopyPixels(std::uint16_t* dest, const std::uint16_t* source,

@@ -36,6 +36,9 @@ class CSTGapiBuffer {
     bool BlitKeyedBlocks(std::int32_t x, std::int32_t y, const std::uint16_t* rows,
                          std::int32_t blocks, std::int32_t h);
 
+    // count pixels from dest on set to colour, 32 bytes a store where the processor has AVX2.
+    static void FillPixels(std::uint16_t* dest, std::size_t count, std::uint16_t colour);
+
     // count pixels from source to dest, through the C library's copy (inlined copies of a
     // length known only at run time come out much slower here).
     static void CopyPixels(std::uint16_t* dest, const std::uint16_t* source, std::size_t count);

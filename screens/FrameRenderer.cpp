@@ -33,7 +33,8 @@ void Fill(std::uint16_t* buffer, std::int32_t width, std::int32_t height, std::i
     bottom = std::min<std::int64_t>(bottom, height);
     for (std::int64_t row = top; row < bottom; ++row) {
         std::uint16_t* line = buffer + row * width;
-        std::fill(line + left, line + std::max(left, right), colour);
+        CSTGapiBuffer::FillPixels(line + left, static_cast<std::size_t>(std::max(left, right) - left),
+                                  colour);
     }
 }
 
