@@ -208,6 +208,7 @@ ReplayReport Replay(const std::string& recordingPath, const ReplayOptions& optio
     });
     port::InstallSystem(std::move(replay));
     RunGame(NoteSummary);
+    report.played = true;
     report.matched = gReplayer->CheckFinal(gSummary);
     report.framesChecked = gReplayer->FramesChecked();
     report.message = report.matched

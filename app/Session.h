@@ -35,6 +35,7 @@ struct ReplayReport {
     bool matched = false;
     std::string message; // what went differently, or a one-line success note
     std::size_t framesChecked = 0;
+    bool played = false; // false: the recording or its folders were refused before the game ran
 };
 
 // Plays a recording again and checks every checkpoint frame and the ending against it.

@@ -57,7 +57,12 @@ int TattooMain(int argc, char** argv) {
         result = RecordSession(record);
     } else if (!replay.empty()) {
         const ReplayReport report = Replay(replay, replayOptions);
-        std::printf("%s\n", report.message.c_str());
+        // A recording that could not be read is an error like any other; a verdict is output.
+        if (report.played) {
+            std::printf("%s\n", report.message.c_str());
+        } else {
+            std::fprintf(stderr, "tattoo: %s\n", report.message.c_str());
+        }
         result = report.matched ? 0 : 1;
     } else {
         result = RunGame(nullptr);

@@ -77,7 +77,11 @@ WPARAM VirtualKey(SDL_Keycode key) {
 std::string PrefPath() {
     char* path = SDL_GetPrefPath("", "tattoo");
     if (path == nullptr) {
-        return std::string(); // no data folder: scores are read as the default and not saved
+        // Without a data folder the default table is shown and nothing is saved; say so once,
+        // as a failed save would, instead of losing every game's total in silence.
+        std::fprintf(stderr, "tattoo: no data folder (%s); high scores will not be saved\n",
+                     SDL_GetError());
+        return std::string();
     }
     std::string folder(path);
     SDL_free(path);

@@ -144,3 +144,29 @@ done
 game_pid=""
 (( status == 0 )) || fail "the game exited with status $status"
 echo "the exit button ended the game with status 0"
+
+# A recording that cannot be read is refused like any other bad input: one "tattoo:" line on
+# standard error, nothing on standard output.
+set +e
+timeout 60 "$tattoo" --replay "$work/no-such.rec" >"$work/replay.out" 2>"$work/replay.err"
+status=$?
+set -e
+(( status == 1 )) || fail "a missing recording ended with status $status"
+[[ ! -s $work/replay.out ]] || fail "a missing recording printed: $(cat "$work/replay.out")"
+grep -q "^tattoo: cannot open $work/no-such.rec" "$work/replay.err" ||
+    fail "a missing recording said: $(cat "$work/replay.err")"
+echo "a missing recording: $(cat "$work/replay.err")"
+
+# No data folder to be had: the game says at once that no total will be saved.
+XDG_DATA_HOME=/dev/null/tattoo HOME=/dev/null/home "$tattoo" >"$work/nodata.out" 2>"$work/nodata.err" &
+game_pid=$!
+said=""
+for _ in $(seq 100); do
+    grep -q 'no data folder' "$work/nodata.err" && said=yes && break
+    sleep 0.1
+done
+kill "$game_pid" 2>/dev/null || true
+wait "$game_pid" 2>/dev/null || true
+game_pid=""
+[[ -n $said ]] || fail "without a data folder the game said nothing: $(cat "$work/nodata.err")"
+echo "without a data folder: $(grep 'no data folder' "$work/nodata.err")"
