@@ -2,6 +2,8 @@
 
 #include "app/CommandLine.h"
 #include "app/Session.h"
+#include "audio/SamplePrefetch.h"
+#include "game/Game.h"
 #include "gfx/WindowIcon.h"
 #include "platform/System.h"
 #include "platform/sdl/SdlAudioOutput.h"
@@ -25,6 +27,14 @@ void PrintUsage() {
               "  --help         print this help and exit");
 }
 
+// Ends the decoding started ahead on whatever path the program leaves by.
+struct DecodingAhead {
+    DecodingAhead() { CGame::DecodeSoundsAhead(); }
+    ~DecodingAhead() { port::DropPrefetchedSamples(); }
+    DecodingAhead(const DecodingAhead&) = delete;
+    DecodingAhead& operator=(const DecodingAhead&) = delete;
+};
+
 } // namespace
 
 int TattooMain(int argc, char** argv) {
@@ -45,6 +55,8 @@ int TattooMain(int argc, char** argv) {
     const std::string& record = options.record;
     const std::string& replay = options.replay;
     const ReplayOptions& replayOptions = options.replayOptions;
+    // Opening the display waits on it for tens of milliseconds: the sounds decode meanwhile.
+    const DecodingAhead decoding;
     if (!port::UseSdlSystem(&error)) {
         std::fprintf(stderr, "tattoo: %s\n", error.c_str());
         return 1;

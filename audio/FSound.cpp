@@ -82,10 +82,21 @@ bool ChangeChannel(SoundEvent::Kind kind, int handle, int value, Change change) 
     return ok;
 }
 
+void CloseOutput() {
+    SoundSystem& system = TheSystem();
+    if (system.output) {
+        system.output->Close();
+    }
+    system.output.reset();
+    system.mixer.reset();
+}
+
 } // namespace
 
 bool FSOUND_Init(int mixrate, int maxchannels, unsigned int) {
-    FSOUND_Close();
+    // Decodes started before the system opens stay: the program may start them while the
+    // window is still being made.
+    CloseOutput();
     if (mixrate <= 0 || mixrate > Mixer::kMaxFrequency || maxchannels <= 0 ||
         maxchannels > Mixer::kMaxChannels) {
         return false;
@@ -111,12 +122,7 @@ bool FSOUND_Init(int mixrate, int maxchannels, unsigned int) {
 
 void FSOUND_Close() {
     DropPrefetchedSamples();
-    SoundSystem& system = TheSystem();
-    if (system.output) {
-        system.output->Close();
-    }
-    system.output.reset();
-    system.mixer.reset();
+    CloseOutput();
 }
 
 FSOUND_SAMPLE* FSOUND_Sample_Load(int, const char* data, unsigned int mode, int offset,

@@ -23,7 +23,8 @@ struct FSOUND_SAMPLE {
 };
 
 // Opens the output and the mixer; false when there is no audio device, and every later call is
-// then a harmless failure. Opening again closes first.
+// then a harmless failure. Opening again closes the output first; decodes started by
+// FSOUND_Sample_Prefetch, before or after, stay for the loads.
 bool FSOUND_Init(int mixrate, int maxchannels, unsigned int flags);
 // Stops every channel and closes the output. Samples stay valid until FSOUND_Sample_Free.
 // Decodes started by FSOUND_Sample_Prefetch that no load took are dropped.

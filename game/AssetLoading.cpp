@@ -17,6 +17,15 @@ void SetHidden(CButton* button) {
 
 } // namespace
 
+void CGame::DecodeSoundsAhead() {
+    // In the order LoadAssets loads them, the music first: the workers take them in turn.
+    static constexpr std::uint16_t kSounds[] = {202, 201, 148, 135, 136, 142, 143,
+                                                144, 145, 139, 137, 203, 190};
+    for (const std::uint16_t id : kSounds) {
+        CSound::Prefetch(id);
+    }
+}
+
 int CGame::LoadAssets() {
     loadingImage = new CGDIBitmap();
     loadingImage->LoadFromResource(178);
@@ -30,13 +39,8 @@ int CGame::LoadAssets() {
 
     // The result is not looked at: without a device the game goes on silent.
     port::FSOUND_Init(44100, 16, 0);
-    // The sounds after the music are decoded on other threads meanwhile; each Load below takes
-    // its own in the same order as ever, so only the waiting gets shorter.
-    static constexpr std::uint16_t kLaterSounds[] = {201, 148, 135, 136, 142, 143,
-                                                     144, 145, 139, 137, 203, 190};
-    for (const std::uint16_t id : kLaterSounds) {
-        CSound::Prefetch(id);
-    }
+    // Already under way when the program started it before its window; otherwise now.
+    DecodeSoundsAhead();
     // The menu music already plays while the rest loads.
     musicSound.Load(202);
     musicSound.Play(1.0f, true, 1.0f);

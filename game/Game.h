@@ -63,6 +63,10 @@ class CGame final : public CButtonListener {
     // Start-up loading (game/AssetLoading.cpp).
     int LoadAssets();
     void ShowLoadingProgress(float percentage);
+    // Starts decoding every sound LoadAssets loads on other threads; each Load still takes its
+    // own, where and when it always did. Early callers must end with port::DropPrefetchedSamples
+    // on a path that never reaches FSOUND_Close.
+    static void DecodeSoundsAhead();
 
     // Buttons (game/GameButtons.cpp).
     CButton* CreateButton(const std::string& name, int normalId, int pressedId, int x, int y);

@@ -8,6 +8,7 @@
 #include "app/GameLock.h"
 #include "app/RenderThread.h"
 #include "app/Scenario.h"
+#include "audio/SamplePrefetch.h"
 #include "game/Game.h"
 #include "gfx/GX.h"
 #include "gfx/WindowIcon.h"
@@ -438,8 +439,10 @@ double Percentile(std::vector<double> values, double p) {
 // menu frame is on screen, or for `seconds` of the menu after it has settled.
 int ChildWindow(bool startupOnly, double seconds) {
     const double entered = MonotonicSeconds();
+    CGame::DecodeSoundsAhead();
     std::string error;
     if (!port::UseSdlSystem(&error)) {
+        port::DropPrefetchedSamples();
         std::fprintf(stderr, "tattoo-perf: %s\n", error.c_str());
         return 1;
     }

@@ -1,5 +1,5 @@
 // Decoding ahead on worker threads: whatever the timing, a load gives the sample decoding the
-// same bytes gives, nothing is decoded twice, and closing drops what nobody loaded.
+// same bytes gives, nothing is decoded twice, opening keeps and closing drops what nobody loaded.
 #include "audio/SamplePrefetch.h"
 #include "audio/OggDecoder.h"
 #include "tests/audio/OggTestData.h"
@@ -71,6 +71,26 @@ TEST_F(SamplePrefetchTest, TakenOnceAndDroppedByClosing) {
     port::FSOUND_SAMPLE* loaded = Load(file);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->frames.size(), 4000u);
+    port::FSOUND_Sample_Free(loaded);
+}
+
+// The program starts decoding before its window and sound device exist.
+TEST_F(SamplePrefetchTest, OpeningTheSystemKeepsWhatIsDecodingAhead) {
+    const auto file = testaudio::MonoSineOgg(22050, 4000);
+    const auto other = testaudio::MonoSineOgg(44100, 2500);
+    port::FSOUND_Close();
+    Prefetch(file);
+    ASSERT_TRUE(port::FSOUND_Init(44100, 16, 0));
+    Prefetch(other);
+    ASSERT_TRUE(port::FSOUND_Init(22050, 8, 0)); // opening again
+    std::unique_ptr<port::FSOUND_SAMPLE> sample;
+    ASSERT_TRUE(port::TakePrefetchedSample(file.data(), file.size(), sample));
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(sample->frames.size(), 4000u);
+    port::FSOUND_SAMPLE* loaded = Load(other);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->frames.size(), 2500u);
+    EXPECT_FALSE(port::TakePrefetchedSample(other.data(), other.size(), sample)) << "taken";
     port::FSOUND_Sample_Free(loaded);
 }
 
