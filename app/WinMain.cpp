@@ -4,6 +4,7 @@
 #include "app/Session.h"
 #include "audio/SamplePrefetch.h"
 #include "game/Game.h"
+#include "gfx/PicturePrefetch.h"
 #include "gfx/WindowIcon.h"
 #include "platform/System.h"
 #include "platform/sdl/SdlAudioOutput.h"
@@ -29,8 +30,11 @@ void PrintUsage() {
 
 // Ends the decoding started ahead on whatever path the program leaves by.
 struct DecodingAhead {
-    DecodingAhead() { CGame::DecodeSoundsAhead(); }
-    ~DecodingAhead() { port::DropPrefetchedSamples(); }
+    DecodingAhead() { CGame::DecodeAhead(); }
+    ~DecodingAhead() {
+        port::DropPrefetchedPictures();
+        port::DropPrefetchedSamples();
+    }
     DecodingAhead(const DecodingAhead&) = delete;
     DecodingAhead& operator=(const DecodingAhead&) = delete;
 };
@@ -55,7 +59,8 @@ int TattooMain(int argc, char** argv) {
     const std::string& record = options.record;
     const std::string& replay = options.replay;
     const ReplayOptions& replayOptions = options.replayOptions;
-    // Opening the display waits on it for tens of milliseconds: the sounds decode meanwhile.
+    // Opening the display waits on it for tens of milliseconds: the pictures and
+    // sounds decode meanwhile.
     const DecodingAhead decoding;
     if (!port::UseSdlSystem(&error)) {
         std::fprintf(stderr, "tattoo: %s\n", error.c_str());

@@ -26,6 +26,18 @@ void CGame::DecodeSoundsAhead() {
     }
 }
 
+void CGame::DecodeAhead() {
+    // As LoadAssets loads them: the loading screen's pictures, the sounds, the rest.
+    for (const int id : {178, 162, 163, 164, 165}) {
+        CGDIBitmap::Prefetch(id);
+    }
+    DecodeSoundsAhead();
+    for (const int id : {102, 167, 166, 153, 154, 159, 160, 158, 157, 187, 186, 185, 184, 181, 180,
+                         183, 182, 189, 191}) {
+        CGDIBitmap::Prefetch(id);
+    }
+}
+
 int CGame::LoadAssets() {
     loadingImage = new CGDIBitmap();
     loadingImage->LoadFromResource(178);

@@ -63,10 +63,11 @@ class CGame final : public CButtonListener {
     // Start-up loading (game/AssetLoading.cpp).
     int LoadAssets();
     void ShowLoadingProgress(float percentage);
-    // Starts decoding every sound LoadAssets loads on other threads; each Load still takes its
-    // own, where and when it always did. Early callers must end with port::DropPrefetchedSamples
-    // on a path that never reaches FSOUND_Close.
+    // Start decoding on other threads every sound, or every picture and sound, that LoadAssets
+    // loads; each load still takes its own, where and when it always did. A program that calls
+    // DecodeAhead ends it with port::DropPrefetchedPictures and port::DropPrefetchedSamples.
     static void DecodeSoundsAhead();
+    static void DecodeAhead();
 
     // Buttons (game/GameButtons.cpp).
     CButton* CreateButton(const std::string& name, int normalId, int pressedId, int x, int y);

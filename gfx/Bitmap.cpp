@@ -1,6 +1,7 @@
 #include "gfx/Bitmap.h"
 
 #include "gfx/PictureDecoder.h"
+#include "gfx/PicturePrefetch.h"
 #include "gfx/STGapiBuffer.h"
 #include "platform/LogMessage.h"
 #include "platform/Resources.h"
@@ -47,8 +48,10 @@ int CGDIBitmap::LoadFromResource(int id) {
     if (resource == nullptr) {
         return 0;
     }
-    std::unique_ptr<port::DecodedPicture> picture =
-        port::DecodePicture(resource->data, resource->size);
+    std::unique_ptr<port::DecodedPicture> picture;
+    if (!port::TakePrefetchedPicture(resource->data, resource->size, picture)) {
+        picture = port::DecodePicture(resource->data, resource->size);
+    }
     if (!picture) {
         // The handheld reported success here whatever happened; an undecodable picture is a
         // failure, and the holder stays empty.
@@ -56,6 +59,13 @@ int CGDIBitmap::LoadFromResource(int id) {
     }
     bitmap = gBackSurface.CreateNativeBitmap(picture.get());
     return 1;
+}
+
+void CGDIBitmap::Prefetch(int id) {
+    const port::Resource* resource = port::FindResource("GIF", id);
+    if (resource != nullptr) {
+        port::PrefetchPicture(resource->data, resource->size);
+    }
 }
 
 int CGDIBitmap::CopyArea(CGDIBitmap& dest, std::int32_t x, std::int32_t y, std::int32_t w,

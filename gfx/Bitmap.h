@@ -26,6 +26,9 @@ class CGDIBitmap {
     // Replaces the image with the picture resource; 0, and an empty holder, when it is missing
     // or cannot be decoded.
     int LoadFromResource(int id);
+    // Starts decoding the picture resource on another thread, for a LoadFromResource of it soon
+    // after (port::DropPrefetchedPictures ends what no load took).
+    static void Prefetch(int id);
     // Re-creates dest as a w x h copy of this image's rectangle at (x, y). Always 1.
     int CopyArea(CGDIBitmap& dest, std::int32_t x, std::int32_t y, std::int32_t w,
                  std::int32_t h) const;

@@ -11,6 +11,7 @@
 #include "audio/SamplePrefetch.h"
 #include "game/Game.h"
 #include "gfx/GX.h"
+#include "gfx/PicturePrefetch.h"
 #include "gfx/WindowIcon.h"
 #include "platform/headless/HeadlessSystem.h"
 #include "platform/sdl/SdlAudioOutput.h"
@@ -439,9 +440,10 @@ double Percentile(std::vector<double> values, double p) {
 // menu frame is on screen, or for `seconds` of the menu after it has settled.
 int ChildWindow(bool startupOnly, double seconds) {
     const double entered = MonotonicSeconds();
-    CGame::DecodeSoundsAhead();
+    CGame::DecodeAhead(); // as tattoo does
     std::string error;
     if (!port::UseSdlSystem(&error)) {
+        port::DropPrefetchedPictures();
         port::DropPrefetchedSamples();
         std::fprintf(stderr, "tattoo-perf: %s\n", error.c_str());
         return 1;
@@ -477,6 +479,7 @@ int ChildWindow(bool startupOnly, double seconds) {
     game->Shutdown();
     delete game;
     gGameMain = nullptr;
+    port::DropPrefetchedPictures();
     port::SetSdlPresentObserver(nullptr);
     port::EndSdlSystem();
     std::printf("entered %.9f\nshown %.9f\n", entered, watch.firstMenuFrameShown);

@@ -1,10 +1,13 @@
 #include "gfx/Bitmap.h"
+#include "gfx/PicturePrefetch.h"
 #include "gfx/STGapiBuffer.h"
 #include "platform/LogMessage.h"
 #include "platform/Resources.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -184,3 +187,45 @@ TEST_F(BitmapTest, ADisplayThatIsNot16BitGivesABitmapWithoutPixels) {
 }
 
 } // namespace
+
+// Decoded ahead on another thread, a picture loads to the same pixels, once; broken bytes still
+// load as nothing.
+TEST_F(BitmapTest, PrefetchedPicturesLoadAsTheyWouldHaveDecoded) {
+    const int ids[] = {kRows5x3Png, kPalette4x2Gif, kAlpha2x1Png, kBrokenPng, 178, 166};
+    std::vector<std::vector<std::uint16_t>> expected;
+    for (const int id : ids) {
+        CGDIBitmap plain;
+        const int loaded = plain.LoadFromResource(id);
+        expected.push_back(
+            loaded == 1 ? std::vector<std::uint16_t>(
+                              plain.bitmap->pixels,
+                              plain.bitmap->pixels + static_cast<std::size_t>(plain.bitmap->width) *
+                                                         plain.bitmap->height)
+                        : std::vector<std::uint16_t>{});
+        CGDIBitmap::Prefetch(id);
+    }
+    CGDIBitmap::Prefetch(kRows5x3Png); // queued twice: decoded once
+    // Backwards, so some find their decode finished, some under way, some not begun.
+    for (std::size_t i = std::size(ids); i-- > 0;) {
+        const port::Resource* resource = port::FindResource("GIF", ids[i]);
+        ASSERT_NE(resource, nullptr) << ids[i];
+        CGDIBitmap image;
+        EXPECT_EQ(image.LoadFromResource(ids[i]), expected[i].empty() ? 0 : 1) << ids[i];
+        const std::vector<std::uint16_t> pixels =
+            image.bitmap != nullptr
+                ? std::vector<std::uint16_t>(image.bitmap->pixels,
+                                             image.bitmap->pixels +
+                                                 static_cast<std::size_t>(image.bitmap->width) *
+                                                     image.bitmap->height)
+                : std::vector<std::uint16_t>{};
+        EXPECT_EQ(pixels, expected[i]) << ids[i];
+        std::unique_ptr<port::DecodedPicture> again;
+        EXPECT_FALSE(port::TakePrefetchedPicture(resource->data, resource->size, again))
+            << ids[i] << " taken once";
+    }
+    CGDIBitmap::Prefetch(178);
+    port::DropPrefetchedPictures();
+    const port::Resource* dropped = port::FindResource("GIF", 178);
+    std::unique_ptr<port::DecodedPicture> picture;
+    EXPECT_FALSE(port::TakePrefetchedPicture(dropped->data, dropped->size, picture)) << "dropped";
+}
