@@ -5,29 +5,10 @@
 # dictionary of the format's words. Any crash, sanitizer report or failed check fails the test.
 # Arguments: the game binary (unused here), the build folder.
 set -euo pipefail
-build_dir=$(cd "$2" && pwd)
-source_dir=$(cd "$(dirname "$0")/../.." && pwd)
-fuzz_dir="${build_dir}/fuzz-recording"
+# shellcheck source=../../scripts/lib/fuzz.sh
+source "$(dirname "$0")/../../scripts/lib/fuzz.sh"
 seconds=${TATTOO_FUZZ_SECONDS:-20}
-
-mkdir -p "$fuzz_dir"
-for tool in clang clang++; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "fuzz_recording: $tool is missing; scripts/setup.sh --test installs it" >&2
-        exit 1
-    fi
-done
-
-cmake -S "$source_dir" -B "$fuzz_dir/build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTATTOO_FUZZ=ON -DTATTOO_SANITIZE=address \
-    -DTATTOO_BUILD_TESTS=OFF -DTATTOO_BUILD_BENCH=OFF >"$fuzz_dir/configure.log" 2>&1 ||
-    { cat "$fuzz_dir/configure.log" >&2; exit 1; }
-cmake --build "$fuzz_dir/build" --target fuzz_RecordingFuzz -j4 >"$fuzz_dir/build.log" 2>&1 ||
-    { tail -50 "$fuzz_dir/build.log" >&2; exit 1; }
-
-corpus="$fuzz_dir/corpus"
-rm -rf "$corpus" "$fuzz_dir/artifacts"
-mkdir -p "$corpus" "$fuzz_dir/artifacts"
+build_fuzz_target fuzz-recording fuzz_RecordingFuzz "$2" 4
 cat >"$corpus/session" <<'REC'
 tattoo-recording 1
 build 1.1.0
@@ -56,8 +37,6 @@ for word in tattoo-recording build screen os-version frequency scores none event
     printf '"%s"\n' "$word" >>"$dictionary"
 done
 
-export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-"$fuzz_dir/build/fuzz_RecordingFuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+"$fuzz_binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -max_len=4096 -dict="$dictionary" -print_final_stats=1 -artifact_prefix="$fuzz_dir/artifacts/" \
     "$corpus"
