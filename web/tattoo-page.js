@@ -38,7 +38,27 @@ window.tattooState = () =>
         ? Module._tattoo_web_state()
         : -1;
 
+// Where the picture is on the page, in CSS pixels.
+window.tattooPicture = () => {
+    const r = canvas.getBoundingClientRect();
+    const across = r.width / canvas.width;
+    const down = r.height / canvas.height;
+    return {
+        left : r.left + picture.x * across,
+        top : r.top + picture.y * down,
+        width : W * scale * across,
+        height : H * scale * down,
+    };
+};
+
 // ---- Layout: whole scales in device pixels, centred, black around.
+// The canvas's box lies on whole CSS pixels around the picture and its backing store has one
+// pixel for each device pixel of that box (a box of fractional CSS pixels, as 1280 device rows
+// are at 3 device pixels a CSS pixel, is resampled and loses rows); the picture is drawn at its
+// device position inside it.
+let picture = {x : 0, y : 0};
+let deviceBox = null; // the box's size in device pixels, as the browser reports it
+
 function fullScreenElement() {
     return document.fullscreenElement || document.webkitFullscreenElement || null;
 }
@@ -63,18 +83,57 @@ function layout() {
             s = fit(vw, areaHeight);
         }
     }
-    const left = Math.max(0, Math.floor((vw * dpr - W * s) / 2));
+    // The picture in device pixels of the page, then the box of whole CSS pixels around it.
+    const x = Math.max(0, Math.floor((vw * dpr - W * s) / 2));
     const y = Math.max(0, Math.floor(top * dpr + (areaHeight * dpr - H * s) / 2));
-    canvas.style.left = left / dpr + 'px';
-    canvas.style.top = y / dpr + 'px';
-    canvas.style.width = W * s / dpr + 'px';
-    canvas.style.height = H * s / dpr + 'px';
-    if (canvas.width !== W * s || canvas.height !== H * s) {
-        canvas.width = W * s;
-        canvas.height = H * s;
+    const boxLeft = Math.floor(x / dpr);
+    const boxTop = Math.floor(y / dpr);
+    const boxWidth = Math.ceil((x + W * s) / dpr) - boxLeft;
+    const boxHeight = Math.ceil((y + H * s) / dpr) - boxTop;
+    const moved = canvas.style.left !== boxLeft + 'px' || canvas.style.top !== boxTop + 'px' ||
+                  canvas.style.width !== boxWidth + 'px' ||
+                  canvas.style.height !== boxHeight + 'px';
+    if (moved) {
+        canvas.style.left = boxLeft + 'px';
+        canvas.style.top = boxTop + 'px';
+        canvas.style.width = boxWidth + 'px';
+        canvas.style.height = boxHeight + 'px';
+        deviceBox = null; // until the browser says what the new box is
+    }
+    // (A reported size more than a pixel off the ratio's is not believed: Chromium's device
+    // emulation reports CSS pixels there.)
+    const believed = (reported, css) =>
+        Math.abs(reported - css * dpr) <= 1 ? reported : Math.round(css * dpr);
+    const width = deviceBox ? believed(deviceBox.width, boxWidth) : Math.round(boxWidth * dpr);
+    const height = deviceBox ? believed(deviceBox.height, boxHeight) : Math.round(boxHeight * dpr);
+    const spot = {
+        x : Math.max(0, Math.min(x - Math.round(boxLeft * dpr), width - W * s)),
+        y : Math.max(0, Math.min(y - Math.round(boxTop * dpr), height - H * s)),
+    };
+    if (canvas.width !== width || canvas.height !== height || scale !== s || picture.x !== spot.x ||
+        picture.y !== spot.y) {
+        canvas.width = width; // (clears the backing store to black)
+        canvas.height = height;
         scale = s;
+        picture = spot;
         draw();
-        input.push(5, 0, 0, canvas.width, canvas.height, 0);
+        input.push(5, 0, 0, W * scale, H * scale, 0);
+    }
+}
+
+// Where the browser can say how many device pixels the box has, that number is the size.
+if (typeof ResizeObserver === 'function') {
+    const sizes = new ResizeObserver((entries) => {
+        const entry = entries[entries.length - 1];
+        const box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+        if (box) {
+            deviceBox = {width : box.inlineSize, height : box.blockSize};
+            layout();
+        }
+    });
+    try {
+        sizes.observe(canvas, {box : 'device-pixel-content-box'});
+    } catch (e) { /* not known to this browser: the size is worked out from the ratio */
     }
 }
 
@@ -85,24 +144,26 @@ function draw() {
     if (!whole) {
         // The closing fade shows a shrinking part of the picture, black around it.
         view.fillStyle = '#000';
-        view.fillRect(0, 0, canvas.width, canvas.height);
+        view.fillRect(picture.x, picture.y, W * scale, H * scale);
     }
     if (haveFrame && visible.w > 0 && visible.h > 0) {
-        view.drawImage(source, visible.x, visible.y, visible.w, visible.h, visible.x * scale,
-                       visible.y * scale, visible.w * scale, visible.h * scale);
+        view.drawImage(source, visible.x, visible.y, visible.w, visible.h,
+                       picture.x + visible.x * scale, picture.y + visible.y * scale,
+                       visible.w * scale, visible.h * scale);
     }
 }
 
-// ---- The stylus: one pointer at a time, mouse or finger, in canvas device pixels.
+// ---- The stylus: one pointer at a time, mouse or finger, in device pixels of the picture.
 function at(event) {
     const rect = canvas.getBoundingClientRect();
     return {
-        x : Math.floor((event.clientX - rect.left) * canvas.width / rect.width),
-        y : Math.floor((event.clientY - rect.top) * canvas.height / rect.height),
+        x : Math.floor((event.clientX - rect.left) * canvas.width / rect.width) - picture.x,
+        y : Math.floor((event.clientY - rect.top) * canvas.height / rect.height) - picture.y,
     };
 }
 
-function pen(kind, point) { input.push(kind, point.x, point.y, canvas.width, canvas.height, 0); }
+// The game maps a point on a surface of exactly the picture's size, as a window's.
+function pen(kind, point) { input.push(kind, point.x, point.y, W * scale, H * scale, 0); }
 
 function release() {
     if (stroke !== null) {
@@ -196,7 +257,7 @@ window.addEventListener('keydown', (event) => {
             toggleFullScreen();
         }
     }
-    input.push(4, 0, 0, canvas.width, canvas.height, virtualKey(event));
+    input.push(4, 0, 0, W * scale, H * scale, virtualKey(event));
 });
 
 // ---- Full screen.

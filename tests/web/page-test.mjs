@@ -104,12 +104,14 @@ async function waitForState(page, state) {
   await page.waitForFunction((s) => window.tattooState() === s, kWait, state);
 }
 
+// Where the picture is on the page, in CSS pixels (the page says; the screenshots check it).
+async function pictureOf(page) {
+  return page.evaluate(() => window.tattooPicture());
+}
+
 // Where the centre of game pixel (x, y) is on the page, in CSS pixels.
 async function toPage(page, x, y) {
-  const rect = await page.evaluate(() => {
-    const r = document.getElementById('screen').getBoundingClientRect();
-    return { left: r.left, top: r.top, width: r.width, height: r.height };
-  });
+  const rect = await pictureOf(page);
   return [rect.left + ((x + 0.5) * rect.width) / 240, rect.top + ((y + 0.5) * rect.height) / 320];
 }
 
@@ -155,34 +157,72 @@ async function screenshot(page, name) {
   writeFileSync(join(options.out, `${name}.png`), png);
   const image = decodePng(png);
   const scale = await page.evaluate(() => window.devicePixelRatio);
-  const corners = await page.evaluate(() => {
-    const r = document.getElementById('screen').getBoundingClientRect();
-    return { left: r.left, top: r.top, width: r.width, height: r.height };
-  });
+  const corners = await pictureOf(page);
   image.game = (x, y) =>
     image.at(Math.floor((corners.left + ((x + 0.5) * corners.width) / 240) * scale),
              Math.floor((corners.top + ((y + 0.5) * corners.height) / 320) * scale));
   return image;
 }
 
-// The canvas is drawn at a whole scale in device pixels, so every game pixel is a sharp square.
-async function checkSharp(page) {
-  const geometry = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const r = canvas.getBoundingClientRect();
-    return { width: canvas.width, height: canvas.height, cssWidth: r.width,
-             cssHeight: r.height, dpr: window.devicePixelRatio,
-             scrollable: document.documentElement.scrollHeight > window.innerHeight ||
-                         document.documentElement.scrollWidth > window.innerWidth };
-  });
-  const scale = geometry.width / 240;
-  check(Number.isInteger(scale) && scale >= 1 && geometry.height === 320 * scale,
-        `canvas backing store ${geometry.width}x${geometry.height} is not a whole scale`);
-  check(Math.abs(geometry.cssWidth * geometry.dpr - geometry.width) < 0.5 &&
-        Math.abs(geometry.cssHeight * geometry.dpr - geometry.height) < 0.5,
-        `canvas shown at ${geometry.cssWidth}x${geometry.cssHeight} CSS px at dpr ` +
-        `${geometry.dpr}, not one device pixel per backing pixel`);
+// Every game pixel is a sharp s x s square of device pixels, as the player sees it: in a
+// screenshot of the page the picture is exactly 240*s x 320*s device pixels where the page says
+// it is, its rows and columns change only every s device pixels, and what is just around it is
+// the black margin (a picture drawn a pixel short or shifted breaks one of these).
+async function checkSharp(page, name) {
+  const geometry = await page.evaluate(() => ({
+    dpr: window.devicePixelRatio,
+    scrollable: document.documentElement.scrollHeight > window.innerHeight ||
+                document.documentElement.scrollWidth > window.innerWidth,
+  }));
   check(!geometry.scrollable, 'the page scrolls');
+  const rect = await pictureOf(page);
+  const image = await screenshot(page, `${name}-sharp`);
+  const device = (v) => Math.round(v * geometry.dpr);
+  const [left, top] = [device(rect.left), device(rect.top)];
+  const [width, height] = [device(rect.left + rect.width) - left, device(rect.top + rect.height) - top];
+  const scale = width / 240;
+  check(Number.isInteger(scale) && scale >= 1 && height === 320 * scale,
+        `the picture is ${width}x${height} device pixels, not a whole scale of 240x320`);
+  const key = (x, y) => image.at(x, y).join(',');
+  const sameRows = (y0, y1) => {
+    for (let x = left; x < left + width; ++x) {
+      if (key(x, y0) !== key(x, y1)) return false;
+    }
+    return true;
+  };
+  const sameColumns = (x0, x1) => {
+    for (let y = top; y < top + height; ++y) {
+      if (key(x0, y) !== key(x1, y)) return false;
+    }
+    return true;
+  };
+  // Device rows (columns) where the picture changes off the grid of game pixels.
+  const offRows = [];
+  for (let y = 1; y < height; ++y) {
+    if (y % scale !== 0 && !sameRows(top + y - 1, top + y)) offRows.push(top + y);
+  }
+  const offColumns = [];
+  for (let x = 1; x < width; ++x) {
+    if (x % scale !== 0 && !sameColumns(left + x - 1, left + x)) offColumns.push(left + x);
+  }
+  check(offRows.length === 0 && offColumns.length === 0,
+        `game pixels are not ${scale}x${scale} device pixels at dpr ${geometry.dpr}: the picture ` +
+        `(${left},${top} ${width}x${height}) changes at device rows [${offRows.slice(0, 8)}] and ` +
+        `columns [${offColumns.slice(0, 8)}], between its own pixels`);
+  const button = await page.evaluate(() => {
+    const b = document.getElementById('fullscreen');
+    const r = b.getBoundingClientRect();
+    return b.hidden ? null : { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+  });
+  const underButton = (x, y) => button !== null && x >= device(button.left) - 1 &&
+    x <= device(button.right) && y >= device(button.top) - 1 && y <= device(button.bottom);
+  const around = [];
+  for (let x = left - 1; x <= left + width; ++x) around.push([x, top - 1], [x, top + height]);
+  for (let y = top; y < top + height; ++y) around.push([left - 1, y], [left + width, y]);
+  const lit = around.filter(([x, y]) => x >= 0 && y >= 0 && x < image.width && y < image.height &&
+                                        !underButton(x, y) && key(x, y) !== '0,0,0');
+  check(lit.length === 0, `the picture spills past ${left},${top} ${width}x${height}: ` +
+        lit.slice(0, 8).map(([x, y]) => `(${x},${y}) ${image.at(x, y)}`).join(', '));
   return scale;
 }
 
@@ -328,7 +368,7 @@ const tests = [
         }, kScoreKey, seeded);
       });
       await playLevel(page, 'touch', 'phone');
-      await checkSharp(page);
+      await checkSharp(page, 'phone');
       await playToGameOver(page, 'touch');
       const saved = await page.evaluate((key) => localStorage.getItem(key), kScoreKey);
       const table = tableOf(saved);
@@ -394,7 +434,7 @@ const tests = [
   ['a desktop: the mouse plays a level; screenshots', async (browser, server) => {
     const page = await openPage(browser, server.url, kDesktop);
     await playLevel(page, 'mouse', 'desktop');
-    await checkSharp(page);
+    await checkSharp(page, 'desktop');
     check(page.problems.length === 0, page.problems.join('\n'));
     await page.close();
   }],
