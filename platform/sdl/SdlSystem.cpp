@@ -32,6 +32,7 @@ namespace port {
 namespace {
 
 std::atomic<PresentObserver> presentObserver{nullptr};
+std::atomic<std::uint32_t> refreshOverrideMs{0};
 
 constexpr std::size_t kFramePixels = static_cast<std::size_t>(kFrameWidth) * kFrameHeight;
 
@@ -524,6 +525,9 @@ class SdlSystem final : public System, public FrameSink {
 
     // One refresh of the window's display in performance-counter ticks (60 Hz when unknown).
     Uint64 RefreshTicks() {
+        if (const std::uint32_t ms = refreshOverrideMs.load(); ms != 0) {
+            return SDL_GetPerformanceFrequency() * ms / 1000;
+        }
         if (refreshTicks_ == 0) {
             SDL_DisplayMode mode{};
             const int display = SDL_GetWindowDisplayIndex(sdlWindow_);
@@ -623,6 +627,10 @@ bool UseSdlSystem(std::string* error) {
 
 void SetSdlPresentObserver(PresentObserver observer) {
     presentObserver.store(observer);
+}
+
+void SetSdlRefreshPeriod(std::uint32_t milliseconds) {
+    refreshOverrideMs.store(milliseconds);
 }
 
 void EndSdlSystem() {

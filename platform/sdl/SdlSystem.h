@@ -19,4 +19,9 @@ using PresentObserver = void (*)(std::uint64_t number, std::uint64_t handed, std
                                  std::uint64_t shown);
 void SetSdlPresentObserver(PresentObserver observer);
 
+// For tests: the display refresh that paces frames shown from the main thread, in milliseconds
+// (0, the default: the display's own), so that "within one refresh" does not hang on how fast a
+// loaded machine runs the test.
+void SetSdlRefreshPeriod(std::uint32_t milliseconds);
+
 } // namespace port

@@ -101,6 +101,7 @@ class SdlSystemTest : public ::testing::Test {
     }
 
     void TearDown() override {
+        port::SetSdlRefreshPeriod(0);
         port::GXCloseDisplay();
         port::EndSdlSystem();
         xdg.reset();
@@ -470,6 +471,8 @@ TEST_F(SdlSystemTest, MainThreadFramesShowAtMostOneARefreshAndAlwaysTheLast) {
     WaitARefresh();
     CompleteFrame(0xF800);
     ASSERT_EQ(at(120, 160), 0xFF0000u);
+    // A refresh longer than any test takes: the frames below all come within it.
+    port::SetSdlRefreshPeriod(60'000);
     PokeSurface(left, top, 0, 255, 0);
     for (const std::uint16_t colour : {std::uint16_t{0x07E0}, std::uint16_t{0xFFFF},
                                        std::uint16_t{0x001F}}) {
