@@ -5,6 +5,7 @@
 // reads the surface between frames) but not here, where the same memory is scaled into again and
 // again from this core's cache: the window's CPU rows of scripts/bench.sh are the measure.
 #include "bench/BenchSupport.h"
+#include "platform/Presentation.h"
 #include "platform/sdl/FrameScaler.h"
 
 #include <vector>
@@ -24,8 +25,8 @@ void ScaleInto(benchmark::State& state, int width, int height, port::sdl::Visibl
             return std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b;
         });
     std::vector<std::uint8_t> surface(static_cast<std::size_t>(width) * height * 4);
-    port::sdl::ScaleTarget target{surface.data(), width * 4, width, height, 4,
-                                  port::sdl::FindDirectFormat(table)};
+    port::sdl::ScaleTarget target{surface.data(), width * 4, width,
+                                  height,         4,         port::sdl::FindDirectFormat(table)};
     const port::sdl::Letterbox box = port::sdl::FitPicture(width, height);
     state.SetLabel(port::sdl::ScalePathName(path));
     bench::RunWithRatio(state, [&] {
@@ -61,9 +62,18 @@ BENCHMARK(BM_PresentScaleBy6Plain);
 
 // The closing fade: part of the picture shown, black around it (the plain path).
 void BM_PresentScaleBy3Shrunken(benchmark::State& state) {
-    ScaleInto(state, 720, 960, port::sdl::VisibleRect{0, 75, 240, 155},
-              port::sdl::BestScalePath());
+    ScaleInto(state, 720, 960, port::sdl::VisibleRect{0, 75, 240, 155}, port::sdl::BestScalePath());
 }
 BENCHMARK(BM_PresentScaleBy3Shrunken);
+
+// What a window pays on top of each frame to skip one at rest: the whole comparison when nothing
+// changed (a frame with a moving plasma differs within its first rows).
+void BM_PresentUnchangedCheck(benchmark::State& state) {
+    std::vector<std::uint16_t> before(bench::kBackBufferPixels, 0x1234);
+    std::vector<std::uint16_t> now = before;
+    const port::Frame frame{now.data(), 2, before.data()};
+    bench::RunWithRatio(state, [&] { benchmark::DoNotOptimize(frame.Changed()); });
+}
+BENCHMARK(BM_PresentUnchangedCheck);
 
 } // namespace

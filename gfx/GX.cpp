@@ -60,10 +60,10 @@ int GXEndDraw() {
         display.frameBuffer.swap(display.completed);
         frame.number = display.completedCount.fetch_add(1) + 1;
     }
-    // The buffer just given back holds the frame before, so whether anything changed is known
-    // here, and a back end skips a frame at rest without a copy of its own.
+    // The buffer just given back holds the frame before, so a back end can tell whether
+    // anything changed without a copy of its own.
     frame.pixels = display.completed.data();
-    frame.changed = frame.number == 1 || display.completed != display.frameBuffer;
+    frame.previous = frame.number == 1 ? nullptr : display.frameBuffer.data();
     // Still under the draw lock: no other frame can replace these pixels during the call.
     PresentFrame(frame);
     display.drawLock.unlock();

@@ -14,7 +14,13 @@ constexpr int kFrameHeight = 320;
 struct Frame {
     const std::uint16_t* pixels = nullptr; // kFrameWidth x kFrameHeight RGB565, row after row
     std::uint64_t number = 0;              // 1 for the first frame of the process
-    bool changed = true;                   // false when the pixels equal the frame before
+    // The frame before, valid as long as the pixels; nullptr when there was none.
+    const std::uint16_t* previous = nullptr;
+
+    // False when the pixels equal the frame before. Worked out only when a back end asks (a
+    // window skips a picture at rest): comparing costs about a copy of the frame, and a frame
+    // with a moving plasma, or one nobody shows, need not pay it.
+    bool Changed() const;
 };
 
 // The window's icon: 8-bit red, green, blue, alpha, top row first.

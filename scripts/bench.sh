@@ -274,6 +274,7 @@ awk -v note="$window_note" -v web_note="$web_note" '
         frame("  the SSE2 path", "BM_PresentScaleBy6Sse2", "")
         frame("  the plain path", "BM_PresentScaleBy6Plain", "")
         frame("present: the closing fade (plain), scale 3", "BM_PresentScaleBy3Shrunken", "")
+        frame("present: a window's check for a frame at rest", "BM_PresentUnchangedCheck", "")
         frame("CountErrors, 95 x 165 grid", "BM_CountErrors", "")
         frame("mixer: one 35 ms frame, music alone", "BM_MixFrameMusic", "")
         frame("mixer: one 35 ms frame, 16 channels", "BM_MixFrameSixteenChannels", "")

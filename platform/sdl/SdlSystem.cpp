@@ -288,7 +288,7 @@ class SdlSystem final : public System, public FrameSink {
     // as the one before is not drawn again: a level at rest renders the same picture 28 times a
     // second, and scaling it into the window is most of what the game costs.
     void PresentFrame(const Frame& frame) override {
-        if (!frame.changed && onScreenValid_.load()) {
+        if (onScreenValid_.load() && !frame.Changed()) {
             return;
         }
         {

@@ -36,7 +36,7 @@ class PageFrames final : public FrameSink {
     ~PageFrames() override { SetFrameSink(nullptr); }
 
     void PresentFrame(const Frame& frame) override {
-        canvas_.Show(frame.pixels, frame.changed);
+        canvas_.Show(frame.pixels, frame.Changed());
         tattoo_page_note_frame(GameState());
         if (loading_) {
             YieldForLoadingScreen();

@@ -64,8 +64,8 @@ TEST(DisplayTest, EachCompletedFrameIsTheOneJustDrawn) {
     port::GXCloseDisplay();
 }
 
-// What the frame sink is handed: the pixels just drawn, the frame's number, and whether anything
-// changed since the frame before (so a window skips a picture at rest without comparing).
+// What the frame sink is handed: the pixels just drawn, the frame's number, and the frame before,
+// so that it can tell whether anything changed without keeping a copy of its own.
 TEST(DisplayTest, HandsEachFrameDownWithItsNumberAndWhetherItChanged) {
     struct Seen {
         std::uint64_t number;
@@ -76,7 +76,7 @@ TEST(DisplayTest, HandsEachFrameDownWithItsNumberAndWhetherItChanged) {
     struct Sink final : port::FrameSink {
         void PresentFrame(const port::Frame& frame) override {
             seen.push_back(
-                Seen{frame.number, frame.changed, frame.pixels[0], frame.pixels[240 * 320 - 1]});
+                Seen{frame.number, frame.Changed(), frame.pixels[0], frame.pixels[240 * 320 - 1]});
         }
         std::vector<Seen> seen;
     } sink;
