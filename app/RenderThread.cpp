@@ -15,7 +15,9 @@ int RenderThreadMain(void*) {
             std::lock_guard<std::mutex> guard(GameLock());
             gGameMain->RenderFrame();
         }
-        port::Sleep(35);
+        // 35 ms from one frame's start to the next, not 35 ms after each one ends (the
+        // handheld's Sleep): the frames reach the window evenly.
+        port::SleepPaced(35);
     }
     return 0;
 }

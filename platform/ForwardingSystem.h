@@ -28,6 +28,7 @@ class ForwardingSystem : public System {
     int GetSystemMetrics(int index) override { return inner_->GetSystemMetrics(index); }
     int GetVersionMajor() override { return inner_->GetVersionMajor(); }
     void Sleep(unsigned int milliseconds) override { inner_->Sleep(milliseconds); }
+    void SleepPaced(unsigned int milliseconds) override { inner_->SleepPaced(milliseconds); }
     void SetThreadPriorityBelowNormal() override { inner_->SetThreadPriorityBelowNormal(); }
     std::int64_t QueryPerformanceCounter() override { return inner_->QueryPerformanceCounter(); }
     std::int64_t QueryPerformanceFrequency() override {

@@ -61,6 +61,9 @@ int GetVersionMajor() { return CurrentSystem().GetVersionMajor(); }
 void Sleep(unsigned int milliseconds) {
     SleepBesideWork(milliseconds);
 }
+void SleepPaced(unsigned int milliseconds) {
+    CurrentSystem().SleepPaced(milliseconds);
+}
 void SetWindowIcon(const IconImage& icon) {
     CurrentSystem().SetWindowIcon(icon);
 }

@@ -61,6 +61,11 @@ class System {
     virtual int GetSystemMetrics(int index) = 0;
     virtual int GetVersionMajor() = 0;
     virtual void Sleep(unsigned int milliseconds) = 0;
+    // Sleeps until `milliseconds` after the moment the calling thread's last paced sleep was
+    // due to end, so the work between two of them does not stretch the period; a thread that
+    // fell a whole period behind starts again from now. The render thread's frame cadence. A
+    // back end without a real clock sleeps `milliseconds`.
+    virtual void SleepPaced(unsigned int milliseconds) { Sleep(milliseconds); }
     // Lowers the calling thread below the main thread (the render thread's priority).
     virtual void SetThreadPriorityBelowNormal() {}
     virtual std::int64_t QueryPerformanceCounter() = 0;
@@ -98,6 +103,7 @@ void SetFocus(HWND window);
 int GetSystemMetrics(int index);
 int GetVersionMajor();
 void Sleep(unsigned int milliseconds);
+void SleepPaced(unsigned int milliseconds);
 void SetThreadPriorityBelowNormal();
 bool QueryPerformanceCounter(std::int64_t* value);
 bool QueryPerformanceFrequency(std::int64_t* value);

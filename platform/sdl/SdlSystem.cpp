@@ -5,6 +5,7 @@
 #include "platform/Window.h"
 #include "platform/headless/HeadlessSystem.h"
 #include "platform/sdl/Letterbox.h"
+#include "platform/sdl/Pacing.h"
 #include "platform/sdl/SdlPresenter.h"
 
 #include <SDL.h>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #endif
 
 #include <atomic>
@@ -254,6 +256,26 @@ class SdlSystem final : public System, public FrameSink {
             PresentIfNeeded();
             lock.lock();
         }
+    }
+
+    // By absolute deadlines: a relative sleep after each frame added the frame's own time, the
+    // wait for the game lock and every late wake-up to the period, so frames came unevenly.
+    void SleepPaced(unsigned int milliseconds) override {
+        thread_local sdl::PaceClock::time_point due{};
+        due = sdl::NextPacedDeadline(due, sdl::PaceClock::now(),
+                                     std::chrono::milliseconds(milliseconds));
+#if defined(__linux__)
+        const auto sinceEpoch =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(due.time_since_epoch()).count();
+        timespec until{};
+        until.tv_sec = static_cast<time_t>(sinceEpoch / 1'000'000'000);
+        until.tv_nsec = static_cast<long>(sinceEpoch % 1'000'000'000);
+        // steady_clock is CLOCK_MONOTONIC in libstdc++ and libc++.
+        while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+        }
+#else
+        std::this_thread::sleep_until(due);
+#endif
     }
 
     void SetThreadPriorityBelowNormal() override {
