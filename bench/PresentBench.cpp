@@ -66,6 +66,44 @@ void BM_PresentScaleBy3Shrunken(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentScaleBy3Shrunken);
 
+// A menu frame drawn over the one before by its changes: the plasma leaves about four groups of
+// eight pixels in ten as they were (here six in ten, spread by a hash, change), scale 6.
+void BM_PresentChangesBy6(benchmark::State& state) {
+    std::vector<std::uint16_t> one(bench::kBackBufferPixels);
+    for (std::size_t i = 0; i < one.size(); ++i) {
+        one[i] = static_cast<std::uint16_t>(i * 2654435761u >> 16);
+    }
+    std::vector<std::uint16_t> two = one;
+    for (std::size_t group = 0; group < two.size() / 8; ++group) {
+        if ((group * 2246822519u >> 7) % 10 < 6) {
+            for (std::size_t i = group * 8; i < group * 8 + 8; ++i) {
+                two[i] = static_cast<std::uint16_t>(two[i] ^ 0x0841);
+            }
+        }
+    }
+    const std::vector<std::uint32_t> table =
+        port::sdl::BuildColourTable([](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+            return std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b;
+        });
+    const int width = 1440;
+    const int height = 1920;
+    std::vector<std::uint8_t> surface(static_cast<std::size_t>(width) * height * 4);
+    const port::sdl::ScaleTarget target{
+        surface.data(), width * 4, width, height, 4, port::sdl::FindDirectFormat(table)};
+    const port::sdl::Letterbox box = port::sdl::FitPicture(width, height);
+    port::sdl::ScaleFrame(one.data(), table.data(), 0, target, box, port::sdl::VisibleRect{});
+    std::vector<port::sdl::SurfaceArea> changed;
+    bool toTwo = true;
+    bench::RunWithRatio(state, [&] {
+        port::sdl::ScaleFrameChanges(toTwo ? two.data() : one.data(),
+                                     toTwo ? one.data() : two.data(), table.data(), 0, target, box,
+                                     port::sdl::VisibleRect{}, changed);
+        toTwo = !toTwo;
+        benchmark::DoNotOptimize(surface.data());
+    });
+}
+BENCHMARK(BM_PresentChangesBy6);
+
 // What a window pays on top of each frame to skip one at rest: the whole comparison when nothing
 // changed (a frame with a moving plasma differs within its first rows).
 void BM_PresentUnchangedCheck(benchmark::State& state) {

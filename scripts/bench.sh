@@ -273,6 +273,7 @@ awk -v note="$window_note" -v web_note="$web_note" '
         frame("present: scale by 6 into a 1440 x 1920 window", "BM_PresentScaleBy6", "")
         frame("  the SSE2 path", "BM_PresentScaleBy6Sse2", "")
         frame("  the plain path", "BM_PresentScaleBy6Plain", "")
+        frame("  a menu frame's changes only", "BM_PresentChangesBy6", "")
         frame("present: the closing fade (plain), scale 3", "BM_PresentScaleBy3Shrunken", "")
         frame("present: a window's check for a frame at rest", "BM_PresentUnchangedCheck", "")
         frame("CountErrors, 95 x 165 grid", "BM_CountErrors", "")

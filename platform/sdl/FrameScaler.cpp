@@ -161,6 +161,29 @@ int ChannelShift(std::uint32_t entry, std::uint32_t fixedBits) {
     return -1;
 }
 
+// The areas a scale changed, at most kMaxChangedAreas, rows in order.
+class ChangedAreas {
+  public:
+    explicit ChangedAreas(std::vector<SurfaceArea>& areas) : areas_(areas) { areas_.clear(); }
+    // Joins the area to the last one when it starts within `mergeRows` rows of its end or no
+    // more areas may be added.
+    void Add(SurfaceArea area, int mergeRows) {
+        if (!areas_.empty() && (area.top - areas_.back().bottom <= mergeRows ||
+                                areas_.size() >= static_cast<std::size_t>(kMaxChangedAreas))) {
+            SurfaceArea& last = areas_.back();
+            last.left = std::min(last.left, area.left);
+            last.right = std::max(last.right, area.right);
+            last.top = std::min(last.top, area.top);
+            last.bottom = std::max(last.bottom, area.bottom);
+            return;
+        }
+        areas_.push_back(area);
+    }
+
+  private:
+    std::vector<SurfaceArea>& areas_;
+};
+
 // The fast paths take the common case only: 4-byte pixels, the whole picture inside the surface
 // and shown whole. Everything else keeps the plain path.
 bool RowsApply(const ScaleTarget& target, const Letterbox& box, VisibleRect visible) {
@@ -174,6 +197,27 @@ bool RowsApply(const ScaleTarget& target, const Letterbox& box, VisibleRect visi
 }
 
 #if defined(TATTOO_SCALER_X86)
+
+// Picture pixels compared, and written again when they differ, together: eight widen to a
+// whole number of 32-byte stores at every scale.
+constexpr int kGroup = 8;
+constexpr int kGroups = kPictureWidth / kGroup;
+static_assert(kGroups <= 32, "a row's groups fit one mask");
+
+// Changed rows this close (picture rows) go into one area: each area is one request to the
+// display server.
+constexpr int kMergeRows = 4;
+
+// Bit g is set when the row's pixels [8g, 8g + 8) differ.
+std::uint32_t ChangedGroups(const std::uint16_t* now, const std::uint16_t* before) {
+    std::uint32_t groups = 0;
+    for (int g = 0; g < kGroups; ++g) {
+        if (std::memcmp(now + g * kGroup, before + g * kGroup, kGroup * 2) != 0) {
+            groups |= 1u << g;
+        }
+    }
+    return groups;
+}
 
 // One picture row, each pixel `S` times (or `s` times when S is 0), from the table.
 template <int S>
@@ -344,27 +388,61 @@ __attribute__((target("avx2"))) void WidenRowAvx2(std::uint32_t* out, const std:
 }
 
 // The surface row by row: each distinct row is built once in a buffer that stays in the cache
-// (bars black, the picture widened) and streamed to every surface row that shows it.
+// (bars black, the picture widened) and streamed to every surface row that shows it. Given the
+// picture the surface holds already, only the rows and groups that differ are built and written.
 template <typename BuildRow, typename WriteRow>
-void ScaleByRows(const std::uint16_t* frame, std::uint32_t black, const ScaleTarget& target,
-                 const Letterbox& box, BuildRow build, WriteRow write) {
+void ScaleByRows(const std::uint16_t* frame, const std::uint16_t* before, std::uint32_t black,
+                 const ScaleTarget& target, const Letterbox& box, BuildRow build, WriteRow write,
+                 ChangedAreas* changed) {
     const int s = box.scale;
     thread_local std::vector<std::uint32_t> buffer;
     buffer.assign(static_cast<std::size_t>(target.width), black);
     auto row = [&](int y) { return target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch; };
-    const int pictureBottom = box.top + kPictureHeight * s;
-    for (int y = 0; y < box.top; ++y) {
-        write(row(y), buffer.data(), target.width);
-    }
-    for (int y = pictureBottom; y < target.height; ++y) {
-        write(row(y), buffer.data(), target.width);
-    }
     std::uint32_t* picture = buffer.data() + box.left;
-    for (int sy = 0; sy < kPictureHeight; ++sy) {
-        build(picture, frame + static_cast<std::ptrdiff_t>(sy) * kPictureWidth);
-        const int top = box.top + sy * s;
-        for (int y = top; y < top + s; ++y) {
+    if (before == nullptr) {
+        const int pictureBottom = box.top + kPictureHeight * s;
+        for (int y = 0; y < box.top; ++y) {
             write(row(y), buffer.data(), target.width);
+        }
+        for (int y = pictureBottom; y < target.height; ++y) {
+            write(row(y), buffer.data(), target.width);
+        }
+        for (int sy = 0; sy < kPictureHeight; ++sy) {
+            build(picture, frame + static_cast<std::ptrdiff_t>(sy) * kPictureWidth);
+            const int top = box.top + sy * s;
+            for (int y = top; y < top + s; ++y) {
+                write(row(y), buffer.data(), target.width);
+            }
+        }
+        if (changed != nullptr) {
+            changed->Add(SurfaceArea{0, 0, target.width, target.height}, 0);
+        }
+    } else {
+        const int groupWidth = kGroup * s; // surface pixels
+        for (int sy = 0; sy < kPictureHeight; ++sy) {
+            const std::uint16_t* src = frame + static_cast<std::ptrdiff_t>(sy) * kPictureWidth;
+            std::uint32_t groups =
+                ChangedGroups(src, before + static_cast<std::ptrdiff_t>(sy) * kPictureWidth);
+            if (groups == 0) {
+                continue;
+            }
+            build(picture, src);
+            const int top = box.top + sy * s;
+            const int first = std::countr_zero(groups);
+            const int last = 31 - std::countl_zero(groups);
+            changed->Add(SurfaceArea{box.left + first * groupWidth, top,
+                                     box.left + (last + 1) * groupWidth, top + s},
+                         kMergeRows * s);
+            while (groups != 0) {
+                const int start = std::countr_zero(groups);
+                const int end = start + std::countr_one(groups >> start);
+                groups = end >= 32 ? 0 : groups & ~((1u << end) - 1u);
+                const int x = box.left + start * groupWidth;
+                const int count = (end - start) * groupWidth;
+                for (int y = top; y < top + s; ++y) {
+                    write(row(y) + static_cast<std::ptrdiff_t>(x) * 4, buffer.data() + x, count);
+                }
+            }
         }
     }
     _mm_sfence(); // the streamed rows are in memory before the surface is handed on
@@ -429,9 +507,12 @@ void ScaleFrame(const std::uint16_t* frame, const std::uint32_t* table, std::uin
     ScaleFrame(best, frame, table, black, target, box, visible);
 }
 
-void ScaleFrame(ScalePath path, const std::uint16_t* frame, const std::uint32_t* table,
-                std::uint32_t black, const ScaleTarget& target, const Letterbox& box,
-                VisibleRect visible) {
+namespace {
+
+// ScaleFrame, or with `before` ScaleFrameChanges; `changed` may be null for the former.
+void ScaleInto(ScalePath path, const std::uint16_t* frame, const std::uint16_t* before,
+               const std::uint32_t* table, std::uint32_t black, const ScaleTarget& target,
+               const Letterbox& box, VisibleRect visible, ChangedAreas* changed) {
     if (target.pixels == nullptr || target.width <= 0 || target.height <= 0) {
         return;
     }
@@ -447,34 +528,35 @@ void ScaleFrame(ScalePath path, const std::uint16_t* frame, const std::uint32_t*
                 spread[i] = i / s;
             }
             ScaleByRows(
-                frame, black, target, box,
+                frame, before, black, target, box,
                 [&](std::uint32_t* out, const std::uint16_t* src) {
                     WidenRowAvx2(out, src, target.direct, s, spread);
                 },
-                StreamRow256);
+                StreamRow256, changed);
         } else {
             if (target.direct.valid) {
                 std::uint32_t converted[kPictureWidth];
                 ScaleByRows(
-                    frame, black, target, box,
+                    frame, before, black, target, box,
                     [&](std::uint32_t* out, const std::uint16_t* src) {
                         ConvertRowSse2(converted, src, target.direct);
                         RepeatRow(out, converted, s);
                     },
-                    path == ScalePath::Avx2 ? StreamRow256 : StreamRow128);
+                    path == ScalePath::Avx2 ? StreamRow256 : StreamRow128, changed);
             } else {
                 ScaleByRows(
-                    frame, black, target, box,
+                    frame, before, black, target, box,
                     [&](std::uint32_t* out, const std::uint16_t* src) {
                         WidenRowFromTable(out, src, table, s);
                     },
-                    path == ScalePath::Avx2 ? StreamRow256 : StreamRow128);
+                    path == ScalePath::Avx2 ? StreamRow256 : StreamRow128, changed);
             }
         }
         return;
     }
 #else
     (void)path;
+    (void)before;
 #endif
     switch (target.bytesPerPixel) {
     case 4:
@@ -487,8 +569,35 @@ void ScaleFrame(ScalePath path, const std::uint16_t* frame, const std::uint32_t*
         Scale<2>(frame, table, black, target, box, visible);
         break;
     default:
-        break; // palette surfaces are not drawn into
+        return; // palette surfaces are not drawn into
     }
+    if (changed != nullptr) {
+        changed->Add(SurfaceArea{0, 0, target.width, target.height}, 0);
+    }
+}
+
+} // namespace
+
+void ScaleFrame(ScalePath path, const std::uint16_t* frame, const std::uint32_t* table,
+                std::uint32_t black, const ScaleTarget& target, const Letterbox& box,
+                VisibleRect visible) {
+    ScaleInto(path, frame, nullptr, table, black, target, box, visible, nullptr);
+}
+
+void ScaleFrameChanges(const std::uint16_t* frame, const std::uint16_t* before,
+                       const std::uint32_t* table, std::uint32_t black, const ScaleTarget& target,
+                       const Letterbox& box, VisibleRect visible,
+                       std::vector<SurfaceArea>& changed) {
+    static const ScalePath best = BestScalePath();
+    ScaleFrameChanges(best, frame, before, table, black, target, box, visible, changed);
+}
+
+void ScaleFrameChanges(ScalePath path, const std::uint16_t* frame, const std::uint16_t* before,
+                       const std::uint32_t* table, std::uint32_t black, const ScaleTarget& target,
+                       const Letterbox& box, VisibleRect visible,
+                       std::vector<SurfaceArea>& changed) {
+    ChangedAreas areas(changed);
+    ScaleInto(path, frame, before, table, black, target, box, visible, &areas);
 }
 
 } // namespace port::sdl

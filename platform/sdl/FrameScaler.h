@@ -67,4 +67,31 @@ void ScaleFrame(ScalePath path, const std::uint16_t* frame, const std::uint32_t*
                 std::uint32_t black, const ScaleTarget& target, const Letterbox& box,
                 VisibleRect visible);
 
+// A part of the surface that a scale changed: columns [left, right), rows [top, bottom).
+struct SurfaceArea {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+// At most this many areas come back; more changes are merged into the last one.
+constexpr int kMaxChangedAreas = 8;
+
+// For a target that already holds `before` as ScaleFrame wrote it with the same table, black,
+// box and visible part: writes only the groups of eight picture pixels that differ in `frame`,
+// which leaves the target exactly as ScaleFrame(frame) would, and puts the parts of the surface
+// it changed into `changed` (empty when the pictures are equal; rows close together are one
+// area). In the menu the plasma leaves four groups in ten as they were, and a level at rest
+// changes a few rows. Where the fast paths do not apply it writes everything and `changed` is
+// the whole surface.
+void ScaleFrameChanges(const std::uint16_t* frame, const std::uint16_t* before,
+                       const std::uint32_t* table, std::uint32_t black, const ScaleTarget& target,
+                       const Letterbox& box, VisibleRect visible,
+                       std::vector<SurfaceArea>& changed);
+void ScaleFrameChanges(ScalePath path, const std::uint16_t* frame, const std::uint16_t* before,
+                       const std::uint32_t* table, std::uint32_t black, const ScaleTarget& target,
+                       const Letterbox& box, VisibleRect visible,
+                       std::vector<SurfaceArea>& changed);
+
 } // namespace port::sdl

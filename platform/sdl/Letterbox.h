@@ -22,6 +22,7 @@ struct VisibleRect {
     int y = 0;
     int width = kPictureWidth;
     int height = kPictureHeight;
+    bool operator==(const VisibleRect&) const = default;
 };
 
 // The largest whole scale at which an area of width x height fits, at least 1.

@@ -5,7 +5,7 @@
 namespace port::sdl {
 
 bool SdlPresenter::Present(SDL_Window* window, const std::vector<std::uint16_t>& frame,
-                           VisibleRect visible) {
+                           VisibleRect visible, bool whole) {
     if (window == nullptr ||
         frame.size() < static_cast<std::size_t>(kPictureWidth) * kPictureHeight) {
         return false;
@@ -24,6 +24,12 @@ bool SdlPresenter::Present(SDL_Window* window, const std::vector<std::uint16_t>&
         direct_ = format->BytesPerPixel == 4 ? FindDirectFormat(table_) : DirectFormat{};
         tableFormat_ = format->format;
     }
+    const Drawn drawing{surface,        surface->pixels, surface->w, surface->h,
+                        surface->pitch, format->format,  visible};
+    // Only this code writes into the surface, so it still holds the frame drawn last; SDL makes
+    // a new one when the window is resized.
+    const bool changesOnly = !whole && drawnValid_ && drawing == drawn_;
+    drawnValid_ = false;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
         return false;
     }
@@ -34,12 +40,33 @@ bool SdlPresenter::Present(SDL_Window* window, const std::vector<std::uint16_t>&
     target.height = surface->h;
     target.bytesPerPixel = format->BytesPerPixel;
     target.direct = direct_;
-    ScaleFrame(frame.data(), table_.data(), black_, target, FitPicture(surface->w, surface->h),
-               visible);
+    const Letterbox box = FitPicture(surface->w, surface->h);
+    if (changesOnly) {
+        ScaleFrameChanges(frame.data(), onSurface_.data(), table_.data(), black_, target, box,
+                          visible, changed_);
+    } else {
+        ScaleFrame(frame.data(), table_.data(), black_, target, box, visible);
+    }
     if (SDL_MUSTLOCK(surface)) {
         SDL_UnlockSurface(surface);
     }
-    return SDL_UpdateWindowSurface(window) == 0;
+    bool shown = true;
+    if (!changesOnly) {
+        shown = SDL_UpdateWindowSurface(window) == 0;
+    } else if (!changed_.empty()) { // else the window shows this picture already
+        rects_.clear();
+        for (const SurfaceArea& area : changed_) {
+            rects_.push_back(
+                SDL_Rect{area.left, area.top, area.right - area.left, area.bottom - area.top});
+        }
+        shown = SDL_UpdateWindowSurfaceRects(window, rects_.data(),
+                                             static_cast<int>(rects_.size())) == 0;
+    }
+    // After a failed update the window may show anything: the next frame is sent whole.
+    onSurface_.assign(frame.begin(), frame.begin() + kPictureWidth * kPictureHeight);
+    drawn_ = drawing;
+    drawnValid_ = shown;
+    return shown;
 }
 
 } // namespace port::sdl

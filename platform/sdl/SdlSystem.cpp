@@ -534,9 +534,10 @@ class SdlSystem final : public System, public FrameSink {
         if (!redraw) {
             return;
         }
+        const bool whole = exposed_;
         exposed_ = false;
         const Uint64 started = SDL_GetPerformanceCounter();
-        onScreenValid_.store(presenter_.Present(sdlWindow_, shown_, visible_));
+        onScreenValid_.store(presenter_.Present(sdlWindow_, shown_, visible_, whole));
         lastPresent_ = SDL_GetPerformanceCounter();
         if (fresh && onScreenValid_.load()) {
             if (PresentObserver observer = presentObserver.load()) {

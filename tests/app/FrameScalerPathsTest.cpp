@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -129,6 +131,168 @@ TEST(FrameScalerPathsTest, EveryPathWritesThePlainPathsBytes) {
             }
         }
     }
+}
+
+bool Inside(const std::vector<SurfaceArea>& areas, int x, int y) {
+    for (const SurfaceArea& a : areas) {
+        if (x >= a.left && x < a.right && y >= a.top && y < a.bottom) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Drawing only the changes over the frame before leaves every byte a whole scale of the new
+// frame writes, and the areas it reports hold every pixel that changed.
+TEST(FrameScalerPathsTest, DrawingOnlyTheChangesGivesTheWholeScalesBytes) {
+    const std::vector<std::uint16_t> before = NoisyFrame();
+    struct Change {
+        const char* what;
+        std::vector<std::uint16_t> frame;
+    };
+    std::vector<Change> changes;
+    changes.push_back({"nothing", before});
+    {
+        std::vector<std::uint16_t> f = before;
+        // The first and last pixel of groups of eight, and both ends of the picture.
+        for (const int i : {0, 7, 8, 15, 239, 240 * 5 + 100, 240 * 319 + 232, 240 * 320 - 1}) {
+            f[static_cast<std::size_t>(i)] ^= 0x0821;
+        }
+        changes.push_back({"single pixels", f});
+    }
+    {
+        std::vector<std::uint16_t> f = before;
+        for (int y = 40; y < 90; ++y) {
+            for (int x = 30; x < 70; ++x) {
+                f[static_cast<std::size_t>(y * 240 + x)] = 0xFFFF;
+            }
+        }
+        changes.push_back({"a block", f});
+    }
+    {
+        std::vector<std::uint16_t> f = before;
+        for (int y = 3; y < 320; y += 13) { // more rows apart than areas may be reported
+            f[static_cast<std::size_t>(y * 240 + (y * 7) % 240)] += 1;
+        }
+        changes.push_back({"scattered rows", f});
+    }
+    {
+        std::vector<std::uint16_t> f = NoisyFrame();
+        for (std::size_t i = 0; i < f.size(); i += 2) {
+            f[i] = static_cast<std::uint16_t>(~f[i]);
+        }
+        changes.push_back({"every other pixel", f});
+    }
+    const std::vector<std::uint32_t> direct = Table(16, 8, 0, 0xFF000000u);
+    std::vector<std::uint32_t> tableOnly = direct;
+    tableOnly[0x8410] = 0x12345678u;
+    const DirectFormat directFormat = FindDirectFormat(direct);
+    const std::uint32_t black = direct[0];
+    std::vector<ScalePath> paths = {ScalePath::Plain};
+    for (ScalePath path : {ScalePath::Sse2, ScalePath::Avx2}) {
+        if (static_cast<int>(path) <= static_cast<int>(BestScalePath())) {
+            paths.push_back(path);
+        }
+    }
+    struct Layout {
+        int extraWidth, extraHeight, padding, offset;
+    };
+    const Layout layouts[] = {{0, 0, 0, 0}, {17, 7, 36, 4}};
+    for (int scale = 1; scale <= 8; ++scale) {
+        for (const Layout& l : layouts) {
+            for (const bool useDirect : {true, false}) {
+                const int width = 240 * scale + l.extraWidth;
+                const int height = 320 * scale + l.extraHeight;
+                const std::vector<std::uint32_t>& table = useDirect ? direct : tableOnly;
+                const DirectFormat format = useDirect ? directFormat : DirectFormat{};
+                const Letterbox box = FitPicture(width, height);
+                Surface old(width, height, l.padding, l.offset);
+                ScaleFrame(ScalePath::Plain, before.data(), table.data(), black, old.Target(format),
+                           box, VisibleRect{});
+                for (const Change& change : changes) {
+                    Surface whole(width, height, l.padding, l.offset);
+                    ScaleFrame(ScalePath::Plain, change.frame.data(), table.data(), black,
+                               whole.Target(format), box, VisibleRect{});
+                    for (ScalePath path : paths) {
+                        const std::string where = std::string(ScalePathName(path)) + " at scale " +
+                                                  std::to_string(scale) + ", " +
+                                                  std::to_string(width) + " x " +
+                                                  std::to_string(height) + ", " + change.what +
+                                                  (useDirect ? ", direct" : ", table");
+                        Surface surface = old;             // every path scales it to these bytes
+                        std::vector<SurfaceArea> areas(3); // cleared by the call
+                        ScaleFrameChanges(path, change.frame.data(), before.data(), table.data(),
+                                          black, surface.Target(format), box, VisibleRect{}, areas);
+                        EXPECT_TRUE(surface.bytes == whole.bytes) << where;
+                        EXPECT_LE(areas.size(), static_cast<std::size_t>(kMaxChangedAreas))
+                            << where;
+                        for (const SurfaceArea& a : areas) {
+                            EXPECT_TRUE(a.left >= 0 && a.left < a.right && a.right <= width &&
+                                        a.top >= 0 && a.top < a.bottom && a.bottom <= height)
+                                << where;
+                        }
+                        const bool wholePicture = areas.size() == 1 && areas[0].left <= box.left &&
+                                                  areas[0].top <= box.top &&
+                                                  areas[0].right >= box.left + 240 * scale &&
+                                                  areas[0].bottom >= box.top + 320 * scale;
+                        int missed = 0;
+                        for (int y = 0; y < height && !wholePicture; ++y) {
+                            const std::size_t row = static_cast<std::size_t>(l.offset) +
+                                                    static_cast<std::size_t>(y) * old.pitch;
+                            if (std::memcmp(&old.bytes[row], &whole.bytes[row],
+                                            static_cast<std::size_t>(width) * 4) == 0) {
+                                continue;
+                            }
+                            for (int x = 0; x < width; ++x) {
+                                const std::size_t at = row + static_cast<std::size_t>(x) * 4;
+                                if (std::memcmp(&old.bytes[at], &whole.bytes[at], 4) != 0 &&
+                                    !Inside(areas, x, y)) {
+                                    ++missed;
+                                }
+                            }
+                        }
+                        EXPECT_EQ(missed, 0) << where;
+                        if (path != ScalePath::Plain) {
+                            // The fast paths send only what changed, by rows and by columns.
+                            if (change.frame == before) {
+                                EXPECT_TRUE(areas.empty()) << where;
+                            }
+                            if (std::string(change.what) == "a block") {
+                                ASSERT_EQ(areas.size(), 1u) << where;
+                                EXPECT_EQ(areas[0].top, box.top + 40 * scale) << where;
+                                EXPECT_EQ(areas[0].bottom, box.top + 90 * scale) << where;
+                                EXPECT_EQ(areas[0].left, box.left + 24 * scale) << where;
+                                EXPECT_EQ(areas[0].right, box.left + 72 * scale) << where;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The closing fade and cut pictures draw everything again, and say so.
+TEST(FrameScalerPathsTest, DrawingTheChangesOfAShrunkenPictureDrawsItWhole) {
+    const std::vector<std::uint16_t> before = NoisyFrame();
+    std::vector<std::uint16_t> frame = before;
+    frame[240 * 100 + 50] ^= 0xFFFF;
+    const std::vector<std::uint32_t> table = Table(16, 8, 0, 0);
+    const DirectFormat format = FindDirectFormat(table);
+    const VisibleRect visible{0, 75, 240, 155};
+    const Letterbox box = FitPicture(720, 960);
+    Surface plain(720, 960, 0, 0);
+    Surface changes(720, 960, 0, 0);
+    ScaleFrame(ScalePath::Plain, frame.data(), table.data(), 0, plain.Target(format), box, visible);
+    std::vector<SurfaceArea> areas;
+    ScaleFrameChanges(frame.data(), before.data(), table.data(), 0, changes.Target(format), box,
+                      visible, areas);
+    EXPECT_TRUE(changes.bytes == plain.bytes);
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_EQ(areas[0].left, 0);
+    EXPECT_EQ(areas[0].top, 0);
+    EXPECT_EQ(areas[0].right, 720);
+    EXPECT_EQ(areas[0].bottom, 960);
 }
 
 // The cases the fast paths leave to the plain one still come out the same through them.

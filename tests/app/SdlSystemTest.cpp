@@ -423,7 +423,8 @@ TEST_F(SdlSystemTest, ANewFrameLikeTheOneShownIsNotDrawnAgainUntilTheWindowNeeds
     Drain();
     EXPECT_EQ(SurfaceRgb(left, top), 0xFF0000u) << "the same pixels are not scaled again";
 
-    // One pixel differs: the whole frame is shown.
+    // One pixel differs: it is shown, and only its part of the surface is drawn again (the
+    // mark far from it stays).
     WaitARefresh();
     {
         auto* pixels = static_cast<std::uint16_t*>(port::GXBeginDraw());
@@ -432,7 +433,21 @@ TEST_F(SdlSystemTest, ANewFrameLikeTheOneShownIsNotDrawnAgainUntilTheWindowNeeds
         pixels[239 + 319 * 240] = 0x001F;
         port::GXEndDraw();
     }
+    EXPECT_EQ(at(239, 319), 0x0000FFu);
+    EXPECT_EQ(at(238, 319), 0x00FF00u);
+    EXPECT_EQ(SurfaceRgb(left, top), 0xFF0000u) << "only the changed part is drawn again";
+    // A pixel next to the mark differs: the mark's group of pixels is drawn again with it.
+    {
+        auto* pixels = static_cast<std::uint16_t*>(port::GXBeginDraw());
+        ASSERT_NE(pixels, nullptr);
+        std::fill(pixels, pixels + 240 * 320, std::uint16_t{0x07E0});
+        pixels[239 + 319 * 240] = 0x001F;
+        pixels[1] = 0xF800;
+        port::GXEndDraw();
+    }
+    Drain();
     EXPECT_EQ(at(0, 0), 0x00FF00u);
+    EXPECT_EQ(at(1, 0), 0xFF0000u);
     EXPECT_EQ(at(239, 319), 0x0000FFu);
 
     // Exposed, or the visible part changed: drawn again although nothing new came.
