@@ -1,5 +1,8 @@
 #pragma once
 
-// Draws `frames` plasma frames into a back buffer as tattoo_bench's BM_PlasmaFrame does, prints
-// "bench plasma N frames MS ms" and returns the milliseconds they took.
+// Draws `frames` plasma frames into a back buffer as tattoo_bench's BM_PlasmaFrame does: a batch
+// first to warm up (the browser compiles WebAssembly quickly first and well later), then timed
+// batches of kPlasmaBenchBatch frames. Prints "bench plasma N frames MS ms" for the fastest
+// batch and returns its milliseconds, as the native benchmark's best repetition.
+constexpr int kPlasmaBenchBatch = 250;
 double RunPlasmaBench(int frames);

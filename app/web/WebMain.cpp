@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     }
     if (argc >= 3 && std::strcmp(argv[1], "bench-plasma") == 0) {
         const int frames = std::atoi(argv[2]);
-        tattoo_page_bench(frames, RunPlasmaBench(frames));
+        tattoo_page_bench(kPlasmaBenchBatch, RunPlasmaBench(frames));
         tattoo_page_finished(0);
         return 0;
     }

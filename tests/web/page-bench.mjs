@@ -69,8 +69,9 @@ try {
   print('web.first_menu_frame.best', firsts[0].toFixed(0), 'ms');
   print('web.first_menu_frame.median', firsts[Math.floor(firsts.length / 2)].toFixed(0), 'ms');
 
-  // The page's own benchmark entry times N plasma frames, as the native benchmark does.
-  const frames = 300;
+  // The page's own benchmark entry times batches of plasma frames after a warm-up, and gives the
+  // fastest, as the native benchmark's best repetition.
+  const frames = 2000;
   let best = Infinity;
   for (let i = 0; i < Math.max(3, runs); ++i) {
     const page = await browser.newPage();
