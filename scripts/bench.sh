@@ -146,6 +146,9 @@ window_run() {
     fi
     "$build/tattoo-perf" window-present --seconds "$seconds" >"$sub/present.tsv"
     "$build/tattoo-perf" window-startup --runs "$startup_runs" >"$sub/startup.tsv"
+    # The display server's own time for a whole new window picture, from the minimal program.
+    "$build/sdl-first-frame" --updates "$floor_updates" |
+        awk '/^update\./ { printf "window.floor.%s\t%s\tms\n", substr($1, 8), $2 }' >"$sub/floor.tsv"
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=""
@@ -156,13 +159,14 @@ window_run() {
         printf 'window.s%s.level.cpu\t%s\t%%core\n' "$scale" "${level% *}"
         printf 'window.s%s.level.xserver\t%s\t%%core\n' "$scale" "${level#* }"
         printf 'window.s%s.peak_rss\t%s\tMiB\n' "$scale" "$(awk -v k="$peak" 'BEGIN { printf "%.2f", k / 1024 }')"
-        sed "s/^window\./window.s$scale./" "$sub/present.tsv" "$sub/startup.tsv"
+        sed "s/^window\./window.s$scale./" "$sub/present.tsv" "$sub/startup.tsv" "$sub/floor.tsv"
     } >>"$work/window.tsv"
 }
 
 if [[ -z $window_note ]]; then
     startup_runs=9
-    [[ -n $quick ]] && startup_runs=3
+    floor_updates=100
+    [[ -n $quick ]] && startup_runs=3 && floor_updates=30
     for screen in 400x560x24 1280x1024x24 3840x2160x24; do
         echo "bench: the game in a window under Xvfb, screen $screen..." >&2
         window_run "$screen"
@@ -314,6 +318,8 @@ awk -v note="$window_note" -v web_note="$web_note" '
                 value("  drawn to on screen, 99th percentile", p "present.latency_p99", 2, "%.2f")
                 value("    of it waiting for the main thread", p "present.wait_p99", "", "%.2f")
                 value("    of it scaling and handing to X (median)", p "present.present_median", "", "%.2f")
+                value("    X alone for a whole frame (median)", p "floor.median", "", "%.2f")
+                value("    X alone for a whole frame (99th pct.)", p "floor.p99", "", "%.2f")
                 value("  interval between frames, median", p "present.interval_median", "", "%.2f")
                 value("  interval spread (99th - 1st percentile)", p "present.interval_spread", 2, "%.2f")
                 value("    spread as drawn by the render thread", p "present.drawn_spread", "", "%.2f")
