@@ -194,6 +194,7 @@ class CGame final : public CButtonListener {
     std::int32_t screenHeightMetric = 0;
     // Scratch of RenderFrame: what the layers drawn last will cover in the frame being drawn.
     CCoverMask frameCover;
+    std::vector<CCoverMask::Piece> coverPieces; // the pieces of this frame's mask (scratch)
 };
 
 // Set by the constructor and cleared by the destructor; the window procedure uses it.

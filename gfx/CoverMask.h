@@ -5,6 +5,7 @@
 // changes a frame; marking too few only costs time.
 #include <bit>
 #include <cstdint>
+#include <vector>
 
 class CCoverMask {
   public:
@@ -83,6 +84,20 @@ class CCoverMask {
     // The row's columns, 64 a word, column c in bit c % 64 of word c / 64; the last word's bits
     // past the buffer's width are never set.
     const std::uint64_t* Row(int row) const { return bits[row]; }
+
+    // What made the mask, as its maker lists it (a shape, its place and size): a frame made of
+    // the same pieces as the one before keeps the mask instead of clearing and marking it again
+    // (buttons at rest over the plasma). Empty and not valid until the maker sets it.
+    struct Piece {
+        const void* shape = nullptr;
+        std::int64_t x = 0;
+        std::int64_t y = 0;
+        std::int64_t width = 0;
+        std::int64_t height = 0;
+        bool operator==(const Piece&) const = default;
+    };
+    std::vector<Piece> madeOf;
+    bool madeOfValid = false;
 
     // Set by the frame renderer while it draws a frame whose layers may use the mask.
     bool active = false;

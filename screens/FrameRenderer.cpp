@@ -33,8 +33,8 @@ void Fill(std::uint16_t* buffer, std::int32_t width, std::int32_t height, std::i
     bottom = std::min<std::int64_t>(bottom, height);
     for (std::int64_t row = top; row < bottom; ++row) {
         std::uint16_t* line = buffer + row * width;
-        CSTGapiBuffer::FillPixels(line + left, static_cast<std::size_t>(std::max(left, right) - left),
-                                  colour);
+        CSTGapiBuffer::FillPixels(line + left,
+                                  static_cast<std::size_t>(std::max(left, right) - left), colour);
     }
 }
 
@@ -107,27 +107,45 @@ void CGame::RenderFrame() {
         surface.cxWidth == CCoverMask::kWidth && surface.cyHeight == CCoverMask::kHeight &&
         surface.cBPP == 16 && gBackSurface.xStep == 1 && gBackSurface.yStep == CCoverMask::kWidth;
     if (frameCover.active) {
-        frameCover.Clear();
         // The buttons' shapes are worth marking only over the plasma, which is dear to draw;
         // the photos below the other screens are cheap copies.
         const bool plasma = state == StateMenu || state == StateLevelResult ||
                             state == StateCredits || state == StateHighScores;
-        for (const CButton* button : buttons) {
-            if (plasma && button != nullptr && button != okButton && button != noButton &&
-                button->IsLive()) {
-                button->Cover(frameCover);
-            }
-        }
-        if (dialogPhase > 0) {
-            const auto h = static_cast<std::int32_t>(dialogOpenness * 160.0);
-            CoverPanel(frameCover, frameCornerImages, 10,
-                       std::int64_t{screenHeightMetric} - h / 2 - 90, 220, h);
-            for (const CButton* answer : {okButton, noButton}) {
-                if (plasma && answer != nullptr && answer->IsLive()) {
-                    answer->Cover(frameCover);
+        // Each piece of the mask once to list it and, when the list differs from the last
+        // frame's, once more to mark it.
+        const auto eachPiece = [&](auto&& button, auto&& panel) {
+            for (const CButton* shown : buttons) {
+                if (plasma && shown != nullptr && shown != okButton && shown != noButton &&
+                    shown->IsLive()) {
+                    button(*shown);
                 }
             }
+            if (dialogPhase > 0) {
+                const auto h = static_cast<std::int32_t>(dialogOpenness * 160.0);
+                panel(std::int64_t{screenHeightMetric} - h / 2 - 90, h);
+                for (const CButton* answer : {okButton, noButton}) {
+                    if (plasma && answer != nullptr && answer->IsLive()) {
+                        button(*answer);
+                    }
+                }
+            }
+        };
+        coverPieces.clear();
+        eachPiece([&](const CButton& button) { coverPieces.push_back(button.CoverPiece()); },
+                  [&](std::int64_t top, std::int32_t height) {
+                      coverPieces.push_back({frameCornerImages, 10, top, 220, height});
+                  });
+        if (!frameCover.madeOfValid || coverPieces != frameCover.madeOf) {
+            frameCover.Clear();
+            eachPiece([&](const CButton& button) { button.Cover(frameCover); },
+                      [&](std::int64_t top, std::int32_t height) {
+                          CoverPanel(frameCover, frameCornerImages, 10, top, 220, height);
+                      });
+            frameCover.madeOf.swap(coverPieces);
+            frameCover.madeOfValid = true;
         }
+    } else {
+        frameCover.madeOfValid = false;
     }
     switch (state) {
     case StateMenu:

@@ -52,6 +52,10 @@ void CButton::Cover(CCoverMask& mask) const {
     runs.Cover(mask, (pressed ? pressedImage : normalImage).bitmap, DrawX(), y);
 }
 
+CCoverMask::Piece CButton::CoverPiece() const {
+    return {(pressed ? pressedImage : normalImage).bitmap, DrawX(), y, 0, 0};
+}
+
 void CButton::Animate(double frameDelta) {
     if (hidden && hideAmount < 1.0) {
         hideAmount += 2.0 * frameDelta;

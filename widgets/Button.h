@@ -1,5 +1,6 @@
 #pragma once
 #include "gfx/Bitmap.h"
+#include "gfx/CoverMask.h"
 #include "gfx/KeyedRuns.h"
 
 #include <cstdint>
@@ -27,6 +28,8 @@ class CButton {
     void Draw();
     // Marks the pixels that Draw would write now (those of the loaded pictures only).
     void Cover(CCoverMask& mask) const;
+    // What Cover depends on: the same piece twice marks the same pixels.
+    CCoverMask::Piece CoverPiece() const;
     void Animate(double frameDelta);
     bool HitTest(int px, int py) const;
     void Release(int px, int py);

@@ -300,3 +300,62 @@ TEST_F(FrameCoverTest, FastFramesEqualThePlainOnes) {
 }
 
 } // namespace
+
+// The fast way keeps the mask of the frame before when the frame is made of the same pieces: a
+// run of frames drawn one after another, as the game draws them, with pieces that stay, move,
+// change their picture, come and go, equals the same run drawn the plain way.
+TEST_F(FrameCoverTest, FastFramesInARowEqualThePlainOnes) {
+    using T = FrameCoverTest;
+    const char* abort = "Are you sure\nyou want to\nabort game?";
+    std::vector<Case> steps;
+    for (const double slide : {1.0, 0.7, 0.7, 0.4, 0.1, 0.0, 0.0}) {
+        steps.push_back({"menu buttons at " + std::to_string(slide),
+                         [=](T& t) { t.ShowMenuButtons(slide); }, true});
+    }
+    steps.push_back(
+        {"start pressed", [](T& t) { t.Game().startGameButton->pressed = true; }, true});
+    steps.push_back({"start pressed, again", [](T&) {}, true});
+    steps.push_back(
+        {"start let go", [](T& t) { t.Game().startGameButton->pressed = false; }, true});
+    steps.push_back(
+        {"credits hidden", [](T& t) { t.Game().creditsButton->hideAmount = 1.0; }, true});
+    steps.push_back({"a shorter screen", [](T& t) { t.Game().screenHeightMetric = 300; }, true});
+    steps.push_back({"the full screen", [](T& t) { t.Game().screenHeightMetric = 320; }, true});
+    for (const double openness : {0.1, 0.5, 0.5, 1.0}) {
+        steps.push_back({"the question at " + std::to_string(openness),
+                         [=](T& t) { t.Question("abortGame", abort, 1, openness); }, true});
+    }
+    for (const double answers : {0.5, 0.0, 0.0}) {
+        steps.push_back({"the answers at " + std::to_string(answers),
+                         [=](T& t) { t.Question("abortGame", abort, 2, 1.0, answers); }, true});
+    }
+    steps.push_back({"the question gone", [](T& t) { t.Game().dialogPhase = 0; }, true});
+    steps.push_back({"the answers gone",
+                     [](T& t) {
+                         t.Game().okButton->hideAmount = 1.0;
+                         t.Game().noButton->hideAmount = 1.0;
+                     },
+                     true});
+    steps.push_back({"credits", [](T& t) { t.Game().state = StateCredits; }, true});
+    steps.push_back({"the menu again", [](T& t) { t.Game().state = StateMenu; }, true});
+
+    const auto run = [&](bool fast) {
+        Reset();
+        game->state = StateMenu;
+        game->effectTime = 12.5;
+        std::vector<std::vector<std::uint16_t>> frames;
+        for (const Case& step : steps) {
+            step.setup(*this);
+            game->effectTime += 0.21; // the plasma moves on, as it does from frame to frame
+            frames.push_back(Draw(fast));
+        }
+        return frames;
+    };
+    const std::vector<std::vector<std::uint16_t>> fast = run(true);
+    const std::vector<std::vector<std::uint16_t>> plain = run(false);
+    ASSERT_EQ(fast.size(), steps.size());
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_TRUE(fast[i] == plain[i])
+            << steps[i].name << ": " << FirstDifference(fast[i], plain[i]) << " differ";
+    }
+}
