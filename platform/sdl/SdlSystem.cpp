@@ -9,6 +9,7 @@
 #include "platform/sdl/SdlPresenter.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #if defined(__linux__)
 #include <sys/resource.h>
@@ -301,7 +302,9 @@ class SdlSystem final : public System, public FrameSink {
         return static_cast<std::int64_t>(SDL_GetPerformanceFrequency());
     }
 
-    std::string DataRoot() override { return dataRoot_; }
+    std::string DataRoot() override {
+        return dataRoot_;
+    }
 
     // A frame from the render thread wakes the main thread's wait to be shown. One completed on
     // the main thread (the loading screen, a paint) is shown at once, but at most one a display
@@ -595,6 +598,38 @@ class SdlSystem final : public System, public FrameSink {
 
 } // namespace
 
+namespace {
+
+// When the X server goes away (the session ends, a forwarded connection drops), Xlib's own
+// handler calls exit(): its clean-up then waits on the dead connection for good, or frees what
+// the render thread still uses. The game ends at once instead, with one line; a game in play is
+// lost either way. Looked up at run time in the copy SDL loaded, so nothing links Xlib.
+int EndOnLostDisplay(void*) {
+    static constexpr char kLine[] = "tattoo: the connection to the display was lost\n";
+    const ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+    (void)written;
+    _exit(1);
+}
+
+void HandleLostDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0) {
+        return;
+    }
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (x11 == nullptr) {
+        return;
+    }
+    using Handler = int (*)(void*);
+    using SetHandler = Handler (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler"))) {
+        set(&EndOnLostDisplay);
+    }
+    dlclose(x11); // SDL keeps the library loaded
+}
+
+} // namespace
+
 bool UseSdlSystem(std::string* error) {
     // Frames are scaled by our own code into the window surface; SDL must not put a GPU
     // renderer behind that surface.
@@ -631,6 +666,7 @@ bool UseSdlSystem(std::string* error) {
         }
         return false;
     }
+    HandleLostDisplay();
     SDL_Window* window = SDL_CreateWindow(
         "Tattoo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kFrameWidth, kFrameHeight,
         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
