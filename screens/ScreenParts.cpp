@@ -68,6 +68,19 @@ std::int32_t ResultPanelY(double resultTimer) {
 
 std::string FormatPercent(double value) {
     char text[400]; // room for any double
+    // to_chars rounds exactly as "%.1f" does, without the formatting machinery (the result
+    // screen formats three a frame); printf keeps its own spelling of infinities and NaNs, and
+    // stays where the library has no floating-point to_chars (the page's).
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+    if (std::isfinite(value)) {
+        const std::to_chars_result end =
+            std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed, 1);
+        if (end.ec == std::errc{}) {
+            *end.ptr = '%';
+            return std::string(text, end.ptr + 1);
+        }
+    }
+#endif
     std::snprintf(text, sizeof text, "%.1f%%", value);
     return text;
 }

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -106,6 +110,34 @@ TEST(ScreenPartsTest, Formats) {
     EXPECT_EQ(screens::FormatRank(9, 0), "9. 0");
     EXPECT_EQ(screens::FormatRank(10, 200), "10. 200");
     EXPECT_EQ(screens::FormatRank(3, -7), "3. -7");
+}
+
+// Every value a result can show, and the awkward ones, spelt exactly as "%.1f%%" spells them:
+// ties at the last digit, values just either side of one, the largest and smallest doubles.
+TEST(ScreenPartsTest, PercentsAreSpeltAsPrintfSpellsThem) {
+    std::vector<double> values = {0.05,   0.15,   0.25,    0.35,     2.675,   -0.05, -0.0,
+                                  1e-300, 1e300,  1.7976931348623157e308, 4.9e-324,
+                                  -99.95, 99.95,  99.949999999999989,      100.05,
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN(),
+                                  -std::numeric_limits<double>::quiet_NaN()};
+    for (int hundredths = -20000; hundredths <= 20000; ++hundredths) {
+        values.push_back(hundredths / 100.0);
+        values.push_back(hundredths * 0.01);
+        values.push_back(std::nextafter(hundredths / 100.0, 1e9));
+        values.push_back(std::nextafter(hundredths / 100.0, -1e9));
+    }
+    for (int speed = 0; speed <= 100; ++speed) {
+        for (int accuracy = 0; accuracy <= 100; accuracy += 7) {
+            values.push_back((speed * 0.987 * (accuracy * 1.013)) * 0.01);
+        }
+    }
+    for (const double value : values) {
+        char expected[400];
+        std::snprintf(expected, sizeof expected, "%.1f%%", value);
+        ASSERT_EQ(screens::FormatPercent(value), expected) << value;
+    }
 }
 
 TEST(ScreenPartsTest, Clamp01) {
