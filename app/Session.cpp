@@ -75,6 +75,7 @@ std::uint64_t CheckpointFrame(CGame& game, std::vector<std::uint16_t>* frame) {
         return 0;
     }
     game.RenderFrame();
+    game.TakeBackBuffer();
     const std::size_t pixels = static_cast<std::size_t>(game.screenWidth) * game.screenHeight;
     if (frame != nullptr) {
         frame->assign(game.backBuffer, game.backBuffer + pixels);

@@ -135,6 +135,7 @@ void CGame::ShowLoadingProgress(float percentage) {
     std::snprintf(text, sizeof text, "Loading at: %.2f", static_cast<double>(percentage));
     LogMessage(text);
 
+    TakeBackBuffer(); // the bar is drawn over what the back buffer holds
     if (loadingImage != nullptr && loadingImage->bitmap != nullptr) {
         const NativeBitmap* image = loadingImage->bitmap;
         gBackSurface.Blit(0, 0, image->width, image->height, image, 0, 0);

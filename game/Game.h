@@ -89,6 +89,10 @@ class CGame final : public CButtonListener {
 
     // Screens (screens/).
     void RenderFrame();
+    // After a frame drawn straight into the display (see RenderFrame), makes the back buffer
+    // hold it again: for whatever reads the back buffer or draws into it outside RenderFrame.
+    void TakeBackBuffer();
+    bool DrawsEveryPixel() const;
     void DrawPanel(int x, int y, int width, int height);
     void BuildPlasmaPalette();
     void DrawPlasma();
@@ -194,6 +198,10 @@ class CGame final : public CButtonListener {
     std::int32_t screenHeightMetric = 0;
     // Scratch of RenderFrame: what the layers drawn last will cover in the frame being drawn.
     CCoverMask frameCover;
+    // A frame that writes every pixel is drawn into the display's buffer instead of the back
+    // buffer and a copy; the back buffer then holds an older frame until TakeBackBuffer.
+    bool backBufferBehind = false;
+    bool drawWholeFramesInPlace = true; // cleared to draw every frame the plain way (checks)
     std::vector<CCoverMask::Piece> coverPieces; // the pieces of this frame's mask (scratch)
 };
 

@@ -86,6 +86,13 @@ std::uint64_t CopyNewestFrame(std::vector<std::uint16_t>& out) {
     return display.completedCount.load();
 }
 
+std::uint64_t CopyNewestFrame(std::uint16_t* out, std::size_t count) {
+    Display& display = TheDisplay();
+    std::lock_guard<std::mutex> guard(display.frameLock);
+    std::copy_n(display.completed.begin(), std::min(count, display.completed.size()), out);
+    return display.completedCount.load();
+}
+
 bool DisplayIsOpen() {
     return TheDisplay().open.load();
 }

@@ -38,6 +38,8 @@ std::uint64_t CompletedFrameCount();
 // Copies the newest completed frame (kDisplayWidth x kDisplayHeight RGB565) and returns its
 // number, or 0 when no frame was completed yet.
 std::uint64_t CopyNewestFrame(std::vector<std::uint16_t>& out);
+// The same into `out`, which takes `count` pixels (at most the frame's; the rest is left alone).
+std::uint64_t CopyNewestFrame(std::uint16_t* out, std::size_t count);
 bool DisplayIsOpen();
 
 } // namespace port

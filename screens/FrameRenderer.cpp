@@ -93,10 +93,47 @@ void CoverPanel(CCoverMask& mask, const CGDIBitmap* pieces, std::int64_t x, std:
 
 } // namespace
 
+bool CGame::DrawsEveryPixel() const {
+    const port::GXDisplayProperties& surface = gBackSurface.properties;
+    const bool plasma = state == StateMenu || state == StateLevelResult ||
+                        state == StateCredits || state == StateHighScores;
+    return plasma && drawWholeFramesInPlace && plasmaPalette != nullptr && backBuffer != nullptr &&
+           gBackSurface.pixels == backBuffer && screenWidth == port::kDisplayWidth &&
+           screenHeight == port::kDisplayHeight && surface.cxWidth == CCoverMask::kWidth &&
+           surface.cyHeight == CCoverMask::kHeight && surface.cBPP == 16 &&
+           gBackSurface.xStep == 1 && gBackSurface.yStep == port::kDisplayWidth;
+}
+
+void CGame::TakeBackBuffer() {
+    if (!backBufferBehind) {
+        return;
+    }
+    backBufferBehind = false;
+    if (backBuffer != nullptr && screenWidth > 0 && screenHeight > 0) {
+        port::CopyNewestFrame(backBuffer, static_cast<std::size_t>(screenWidth) *
+                                              static_cast<std::size_t>(screenHeight));
+    }
+}
+
 void CGame::RenderFrame() {
     // Over the second half of the closing fade the display is left alone.
     if (exitFade > 1.0) {
         return;
+    }
+    // A frame over the plasma writes every pixel (the plasma leaves out only what the layers
+    // above it write), so it is drawn straight into the display's buffer: the copy of the back
+    // buffer it saves cost a fifth of such a frame. Any other frame draws over the newest one in
+    // the back buffer and is copied, as the handheld did.
+    std::uint16_t* const ownBuffer = backBuffer;
+    std::uint16_t* inPlace = nullptr;
+    if (DrawsEveryPixel()) {
+        inPlace = static_cast<std::uint16_t*>(port::GXBeginDraw());
+    }
+    if (inPlace != nullptr) {
+        backBuffer = inPlace;
+        BindBackSurface(inPlace);
+    } else {
+        TakeBackBuffer();
     }
     // The screen's own layers may leave out what the buttons and the question will cover. The
     // mask lies over the back buffer as the blits see it: the game's dense 240 x 320 layout.
@@ -190,6 +227,13 @@ void CGame::RenderFrame() {
         if (noButton != nullptr && noButton->IsLive()) {
             noButton->Draw();
         }
+    }
+    if (inPlace != nullptr) {
+        port::GXEndDraw();
+        backBuffer = ownBuffer;
+        BindBackSurface(ownBuffer);
+        backBufferBehind = true;
+        return;
     }
     void* display = port::GXBeginDraw();
     // Without a display (not open, or already closed) there is nowhere to copy to.

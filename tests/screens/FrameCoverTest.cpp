@@ -21,10 +21,12 @@ class FrameCoverTest : public GameFixture {
   public:
     void SetUp() override {
         GameFixture::SetUp();
+        port::GXOpenDisplay(nullptr, port::GX_FULLSCREEN);
         game->LoadAssets();
         game->ReadScores();
     }
     void TearDown() override {
+        port::GXCloseDisplay();
         GameFixture::TearDown();
         port::FSOUND_Close();
     }
@@ -94,15 +96,38 @@ class FrameCoverTest : public GameFixture {
         game->resultTimer = timer;
     }
 
-    // The frame, drawn over a patterned buffer: a pixel that the fast way leaves out without
-    // something drawing over it later keeps the pattern and shows.
+    // The frame, drawn over patterned buffers: a pixel that the fast way leaves out without
+    // something drawing over it later keeps the pattern and shows. The fast way also draws a
+    // frame that writes every pixel straight into the display's buffer, so both of the
+    // display's buffers are patterned too (differently), and what it shows is the frame.
     std::vector<std::uint16_t> Draw(bool fast) {
+        game->TakeBackBuffer(); // the test sets what the back buffer holds
+        for (std::uint32_t buffer = 1; fast && buffer <= 2; ++buffer) {
+            auto* display = static_cast<std::uint16_t*>(port::GXBeginDraw());
+            EXPECT_NE(display, nullptr);
+            for (std::size_t i = 0; display != nullptr && i < kPixels; ++i) {
+                display[i] = static_cast<std::uint16_t>((i + 977 * buffer) * 2246822519u >> 9);
+            }
+            port::GXEndDraw();
+        }
         for (std::size_t i = 0; i < kPixels; ++i) {
             game->backBuffer[i] = static_cast<std::uint16_t>(i * 2654435761u >> 7);
         }
         game->frameCover.enabled = fast;
+        game->drawWholeFramesInPlace = fast;
+        const std::uint64_t before = port::CompletedFrameCount();
         game->RenderFrame();
-        return {game->backBuffer, game->backBuffer + kPixels};
+        if (!fast) {
+            return {game->backBuffer, game->backBuffer + kPixels};
+        }
+        std::vector<std::uint16_t> shown;
+        if (port::CopyNewestFrame(shown) == before) {
+            return {game->backBuffer, game->backBuffer + kPixels}; // nothing shown: the fade
+        }
+        game->TakeBackBuffer();
+        EXPECT_TRUE(std::equal(shown.begin(), shown.end(), game->backBuffer))
+            << "the back buffer does not hold the frame shown";
+        return shown;
     }
 };
 

@@ -197,6 +197,9 @@ TEST_F(FrameRendererTest, PresentsTheBackBufferUnlessTheFadeIsPastHalf) {
         game->RenderFrame();
         EXPECT_EQ(port::CompletedFrameCount(), before + (c.drawn ? 1 : 0)) << c.exitFade;
         if (c.drawn) {
+            // The plasma writes every pixel, so it went straight to the display; the back
+            // buffer holds it again when asked.
+            game->TakeBackBuffer();
             ExpectPlasma();
             EXPECT_TRUE(FrameIsExpected());
             std::vector<std::uint16_t> shown;
@@ -218,6 +221,53 @@ TEST_F(FrameRendererTest, WithoutADisplayTheFrameIsDrawnButNotCopied) {
     EXPECT_EQ(port::CompletedFrameCount(), before);
     ExpectPlasma();
     EXPECT_TRUE(FrameIsExpected());
+}
+
+// A frame over the plasma is drawn straight into the display's buffer and leaves the back buffer
+// behind; whatever draws over the picture next (a state without a screen, the loading bar) draws
+// over that frame, not an older one, as when every frame is copied.
+TEST_F(FrameRendererTest, WhatDrawsOverThePictureNextFindsTheFrameDrawnInPlace) {
+    ASSERT_EQ(port::GXOpenDisplay(nullptr, port::GX_FULLSCREEN), 1);
+    AddButton(30, 40, 0x07E0);
+    game->screenHeightMetric = 300; // the plasma and the button only
+    const auto run = [&](bool inPlace) {
+        game->drawWholeFramesInPlace = inPlace;
+        std::vector<std::vector<std::uint16_t>> shown;
+        const auto show = [&] {
+            shown.emplace_back();
+            port::CopyNewestFrame(shown.back());
+        };
+        FillBackBuffer(kBackground);
+        game->state = StateMenu;
+        game->effectTime = 1.0;
+        game->RenderFrame();
+        show();
+        game->effectTime = 2.0;
+        game->RenderFrame(); // the display's other buffer, in place as well
+        show();
+        game->state = kNoScreenState;
+        game->RenderFrame();
+        show();
+        game->state = StateMenu;
+        game->effectTime = 3.0;
+        game->RenderFrame();
+        show();
+        game->ShowLoadingProgress(40.0f); // without its picture: the bar over the frame
+        show();
+        game->TakeBackBuffer();
+        shown.emplace_back(game->backBuffer, game->backBuffer + kWidth * 320);
+        return shown;
+    };
+    const std::vector<std::vector<std::uint16_t>> inPlace = run(true);
+    const std::vector<std::vector<std::uint16_t>> copied = run(false);
+    ASSERT_EQ(inPlace.size(), copied.size());
+    for (std::size_t i = 0; i < inPlace.size(); ++i) {
+        EXPECT_TRUE(inPlace[i] == copied[i]) << "picture " << i;
+    }
+    // The run shows what it should: the frames differ, the screenless state kept the second.
+    EXPECT_FALSE(copied[0] == copied[1]);
+    EXPECT_TRUE(copied[1] == copied[2]);
+    EXPECT_FALSE(copied[3] == copied[4]);
 }
 
 TEST_F(FrameRendererTest, AStateWithoutAScreenKeepsThePreviousPicture) {

@@ -26,6 +26,7 @@ class GameFixture : public ::testing::Test {
         std::filesystem::create_directories(dataRoot);
         system->SetDataRoot(dataRoot.string());
         system->SetCounter(1'000'000);
+        port::GXCloseDisplay(); // a test that shows frames opens the display itself
         game = std::make_unique<CGame>();
         game->screenWidth = 240;
         game->screenHeight = 320;
