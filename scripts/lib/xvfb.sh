@@ -32,3 +32,22 @@ end_window_run() {
     fi
     rm -rf "$1"
 }
+
+# begin_window_test: the set-up every window shell test shares: a work folder in `work`, no game
+# or display yet, the EXIT trap that ends them and removes the folder, and `fail MESSAGE`.
+begin_window_test() {
+    work=$(mktemp -d)
+    xvfb_pid=""
+    game_pid=""
+    trap 'end_window_run "$work"' EXIT
+    fail() {
+        echo "FAIL: $*" >&2
+        exit 1
+    }
+}
+
+# start_test_display SCREEN: start_xvfb into `work`, failing the test with Xvfb's log if it
+# does not start.
+start_test_display() {
+    start_xvfb "$work" "$1" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+}

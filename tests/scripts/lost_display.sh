@@ -7,17 +7,10 @@ set -euo pipefail
 # shellcheck source=../../scripts/lib/xvfb.sh
 source "$(dirname "$0")/../../scripts/lib/xvfb.sh"
 tattoo=$1
-work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-trap 'end_window_run "$work"' EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+begin_window_test
 
 for round in 1 2 3; do
-    start_xvfb "$work" 1024x1280x24 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    start_test_display 1024x1280x24
     export HOME="$work/home"
     "$tattoo" >"$work/game.log" 2>&1 &
     game_pid=$!
