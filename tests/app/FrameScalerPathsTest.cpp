@@ -80,14 +80,64 @@ struct Surface {
     std::vector<std::uint8_t> bytes;
 };
 
+// Room around the picture on a surface: bars to the right and below, bytes after each row, and a
+// start off the vector alignment.
+struct Layout {
+    int extraWidth, extraHeight, padding, offset;
+};
+
+// The colour tables the paths scale with: one the direct conversion applies to, and the same
+// with one colour off the arithmetic, so that the table itself is used.
+struct Formats {
+    Formats() : direct(Table(16, 8, 0, 0xFF000000u)), tableOnly(direct) {
+        tableOnly[0x8410] = 0x12345678u;
+        directFormat = FindDirectFormat(direct);
+    }
+    std::vector<std::uint32_t> direct;
+    std::vector<std::uint32_t> tableOnly;
+    DirectFormat directFormat;
+};
+
+// One surface to scale into.
+struct SurfaceCase {
+    int scale, width, height;
+    Layout layout;
+    bool useDirect;
+    const std::vector<std::uint32_t>& table;
+    DirectFormat format;
+    Letterbox box;
+};
+
+// Every scale from 1 to 8 with each layout, in both formats; a fatal failure ends the loop.
+template <typename Body>
+void ForEachSurface(const Formats& formats, const std::vector<Layout>& layouts, Body body) {
+    for (int scale = 1; scale <= 8; ++scale) {
+        for (const Layout& l : layouts) {
+            for (const bool useDirect : {true, false}) {
+                const int width = 240 * scale + l.extraWidth;
+                const int height = 320 * scale + l.extraHeight;
+                const SurfaceCase c{scale,
+                                    width,
+                                    height,
+                                    l,
+                                    useDirect,
+                                    useDirect ? formats.direct : formats.tableOnly,
+                                    useDirect ? formats.directFormat : DirectFormat{},
+                                    FitPicture(width, height)};
+                body(c);
+                if (::testing::Test::HasFatalFailure()) {
+                    return;
+                }
+            }
+        }
+    }
+}
+
 TEST(FrameScalerPathsTest, EveryPathWritesThePlainPathsBytes) {
     const std::vector<std::uint16_t> frame = NoisyFrame();
-    const std::vector<std::uint32_t> direct = Table(16, 8, 0, 0xFF000000u);
-    std::vector<std::uint32_t> tableOnly = direct;
-    tableOnly[0x8410] = 0x12345678u; // one colour off the arithmetic: the table is used
-    const DirectFormat directFormat = FindDirectFormat(direct);
-    ASSERT_TRUE(directFormat.valid);
-    const std::uint32_t black = direct[0];
+    const Formats formats;
+    ASSERT_TRUE(formats.directFormat.valid);
+    const std::uint32_t black = formats.direct[0];
 
     std::vector<ScalePath> paths;
     for (ScalePath path : {ScalePath::Sse2, ScalePath::Avx2}) {
@@ -98,39 +148,28 @@ TEST(FrameScalerPathsTest, EveryPathWritesThePlainPathsBytes) {
     if (paths.empty()) {
         GTEST_SKIP() << "this processor has only the plain path";
     }
-    struct Layout {
-        int extraWidth, extraHeight, padding, offset;
-    };
-    const Layout layouts[] = {
+    const std::vector<Layout> layouts = {
         {0, 0, 0, 0},   // the picture fills the surface
         {3, 1, 0, 4},   // odd bars, rows starting off the vector alignment
         {17, 6, 36, 0}, // wider odd bars, padded rows
         {1, 0, 4, 12},
     };
-    for (int scale = 1; scale <= 8; ++scale) {
-        for (const Layout& l : layouts) {
-            for (const bool useDirect : {true, false}) {
-                const int width = 240 * scale + l.extraWidth;
-                const int height = 320 * scale + l.extraHeight;
-                const std::vector<std::uint32_t>& table = useDirect ? direct : tableOnly;
-                const DirectFormat format = useDirect ? directFormat : DirectFormat{};
-                const Letterbox box = FitPicture(width, height);
-                ASSERT_EQ(box.scale, scale);
-                Surface plain(width, height, l.padding, l.offset);
-                ScaleFrame(ScalePath::Plain, frame.data(), table.data(), black,
-                           plain.Target(format), box, VisibleRect{});
-                for (ScalePath path : paths) {
-                    Surface fast(width, height, l.padding, l.offset);
-                    ScaleFrame(path, frame.data(), table.data(), black, fast.Target(format), box,
-                               VisibleRect{});
-                    EXPECT_TRUE(fast.bytes == plain.bytes)
-                        << ScalePathName(path) << " at scale " << scale << ", " << width << " x "
-                        << height << ", padding " << l.padding << ", offset " << l.offset
-                        << (useDirect ? ", direct" : ", table");
-                }
-            }
+    ForEachSurface(formats, layouts, [&](const SurfaceCase& c) {
+        const Layout& l = c.layout;
+        ASSERT_EQ(c.box.scale, c.scale);
+        Surface plain(c.width, c.height, l.padding, l.offset);
+        ScaleFrame(ScalePath::Plain, frame.data(), c.table.data(), black, plain.Target(c.format),
+                   c.box, VisibleRect{});
+        for (ScalePath path : paths) {
+            Surface fast(c.width, c.height, l.padding, l.offset);
+            ScaleFrame(path, frame.data(), c.table.data(), black, fast.Target(c.format), c.box,
+                       VisibleRect{});
+            EXPECT_TRUE(fast.bytes == plain.bytes)
+                << ScalePathName(path) << " at scale " << c.scale << ", " << c.width << " x "
+                << c.height << ", padding " << l.padding << ", offset " << l.offset
+                << (c.useDirect ? ", direct" : ", table");
         }
-    }
+    });
 }
 
 bool Inside(const std::vector<SurfaceArea>& areas, int x, int y) {
@@ -183,93 +222,75 @@ TEST(FrameScalerPathsTest, DrawingOnlyTheChangesGivesTheWholeScalesBytes) {
         }
         changes.push_back({"every other pixel", f});
     }
-    const std::vector<std::uint32_t> direct = Table(16, 8, 0, 0xFF000000u);
-    std::vector<std::uint32_t> tableOnly = direct;
-    tableOnly[0x8410] = 0x12345678u;
-    const DirectFormat directFormat = FindDirectFormat(direct);
-    const std::uint32_t black = direct[0];
+    const Formats formats;
+    const std::uint32_t black = formats.direct[0];
     std::vector<ScalePath> paths = {ScalePath::Plain};
     for (ScalePath path : {ScalePath::Sse2, ScalePath::Avx2}) {
         if (static_cast<int>(path) <= static_cast<int>(BestScalePath())) {
             paths.push_back(path);
         }
     }
-    struct Layout {
-        int extraWidth, extraHeight, padding, offset;
-    };
-    const Layout layouts[] = {{0, 0, 0, 0}, {17, 7, 36, 4}};
-    for (int scale = 1; scale <= 8; ++scale) {
-        for (const Layout& l : layouts) {
-            for (const bool useDirect : {true, false}) {
-                const int width = 240 * scale + l.extraWidth;
-                const int height = 320 * scale + l.extraHeight;
-                const std::vector<std::uint32_t>& table = useDirect ? direct : tableOnly;
-                const DirectFormat format = useDirect ? directFormat : DirectFormat{};
-                const Letterbox box = FitPicture(width, height);
-                Surface old(width, height, l.padding, l.offset);
-                ScaleFrame(ScalePath::Plain, before.data(), table.data(), black, old.Target(format),
-                           box, VisibleRect{});
-                for (const Change& change : changes) {
-                    Surface whole(width, height, l.padding, l.offset);
-                    ScaleFrame(ScalePath::Plain, change.frame.data(), table.data(), black,
-                               whole.Target(format), box, VisibleRect{});
-                    for (ScalePath path : paths) {
-                        const std::string where = std::string(ScalePathName(path)) + " at scale " +
-                                                  std::to_string(scale) + ", " +
-                                                  std::to_string(width) + " x " +
-                                                  std::to_string(height) + ", " + change.what +
-                                                  (useDirect ? ", direct" : ", table");
-                        Surface surface = old;             // every path scales it to these bytes
-                        std::vector<SurfaceArea> areas(3); // cleared by the call
-                        ScaleFrameChanges(path, change.frame.data(), before.data(), table.data(),
-                                          black, surface.Target(format), box, VisibleRect{}, areas);
-                        EXPECT_TRUE(surface.bytes == whole.bytes) << where;
-                        EXPECT_LE(areas.size(), static_cast<std::size_t>(kMaxChangedAreas))
-                            << where;
-                        for (const SurfaceArea& a : areas) {
-                            EXPECT_TRUE(a.left >= 0 && a.left < a.right && a.right <= width &&
-                                        a.top >= 0 && a.top < a.bottom && a.bottom <= height)
-                                << where;
+    ForEachSurface(formats, {{0, 0, 0, 0}, {17, 7, 36, 4}}, [&](const SurfaceCase& c) {
+        Surface old(c.width, c.height, c.layout.padding, c.layout.offset);
+        ScaleFrame(ScalePath::Plain, before.data(), c.table.data(), black, old.Target(c.format),
+                   c.box, VisibleRect{});
+        for (const Change& change : changes) {
+            Surface whole(c.width, c.height, c.layout.padding, c.layout.offset);
+            ScaleFrame(ScalePath::Plain, change.frame.data(), c.table.data(), black,
+                       whole.Target(c.format), c.box, VisibleRect{});
+            for (ScalePath path : paths) {
+                const std::string where = std::string(ScalePathName(path)) + " at scale " +
+                                          std::to_string(c.scale) + ", " + std::to_string(c.width) +
+                                          " x " + std::to_string(c.height) + ", " + change.what +
+                                          (c.useDirect ? ", direct" : ", table");
+                Surface surface = old;             // every path scales it to these bytes
+                std::vector<SurfaceArea> areas(3); // cleared by the call
+                ScaleFrameChanges(path, change.frame.data(), before.data(), c.table.data(), black,
+                                  surface.Target(c.format), c.box, VisibleRect{}, areas);
+                EXPECT_TRUE(surface.bytes == whole.bytes) << where;
+                EXPECT_LE(areas.size(), static_cast<std::size_t>(kMaxChangedAreas)) << where;
+                for (const SurfaceArea& a : areas) {
+                    EXPECT_TRUE(a.left >= 0 && a.left < a.right && a.right <= c.width &&
+                                a.top >= 0 && a.top < a.bottom && a.bottom <= c.height)
+                        << where;
+                }
+                const bool wholePicture = areas.size() == 1 && areas[0].left <= c.box.left &&
+                                          areas[0].top <= c.box.top &&
+                                          areas[0].right >= c.box.left + 240 * c.scale &&
+                                          areas[0].bottom >= c.box.top + 320 * c.scale;
+                int missed = 0;
+                for (int y = 0; y < c.height && !wholePicture; ++y) {
+                    const std::size_t row = static_cast<std::size_t>(c.layout.offset) +
+                                            static_cast<std::size_t>(y) * old.pitch;
+                    if (std::memcmp(&old.bytes[row], &whole.bytes[row],
+                                    static_cast<std::size_t>(c.width) * 4) == 0) {
+                        continue;
+                    }
+                    for (int x = 0; x < c.width; ++x) {
+                        const std::size_t at = row + static_cast<std::size_t>(x) * 4;
+                        if (std::memcmp(&old.bytes[at], &whole.bytes[at], 4) != 0 &&
+                            !Inside(areas, x, y)) {
+                            ++missed;
                         }
-                        const bool wholePicture = areas.size() == 1 && areas[0].left <= box.left &&
-                                                  areas[0].top <= box.top &&
-                                                  areas[0].right >= box.left + 240 * scale &&
-                                                  areas[0].bottom >= box.top + 320 * scale;
-                        int missed = 0;
-                        for (int y = 0; y < height && !wholePicture; ++y) {
-                            const std::size_t row = static_cast<std::size_t>(l.offset) +
-                                                    static_cast<std::size_t>(y) * old.pitch;
-                            if (std::memcmp(&old.bytes[row], &whole.bytes[row],
-                                            static_cast<std::size_t>(width) * 4) == 0) {
-                                continue;
-                            }
-                            for (int x = 0; x < width; ++x) {
-                                const std::size_t at = row + static_cast<std::size_t>(x) * 4;
-                                if (std::memcmp(&old.bytes[at], &whole.bytes[at], 4) != 0 &&
-                                    !Inside(areas, x, y)) {
-                                    ++missed;
-                                }
-                            }
-                        }
-                        EXPECT_EQ(missed, 0) << where;
-                        if (path != ScalePath::Plain) {
-                            // The fast paths send only what changed, by rows and by columns.
-                            if (change.frame == before) {
-                                EXPECT_TRUE(areas.empty()) << where;
-                            }
-                            if (std::string(change.what) == "a block") {
-                                ASSERT_EQ(areas.size(), 1u) << where;
-                                EXPECT_EQ(areas[0].top, box.top + 40 * scale) << where;
-                                EXPECT_EQ(areas[0].bottom, box.top + 90 * scale) << where;
-                                EXPECT_EQ(areas[0].left, box.left + 24 * scale) << where;
-                                EXPECT_EQ(areas[0].right, box.left + 72 * scale) << where;
-                            }
-                        }
+                    }
+                }
+                EXPECT_EQ(missed, 0) << where;
+                if (path != ScalePath::Plain) {
+                    // The fast paths send only what changed, by rows and by columns.
+                    if (change.frame == before) {
+                        EXPECT_TRUE(areas.empty()) << where;
+                    }
+                    if (std::string(change.what) == "a block") {
+                        ASSERT_EQ(areas.size(), 1u) << where;
+                        EXPECT_EQ(areas[0].top, c.box.top + 40 * c.scale) << where;
+                        EXPECT_EQ(areas[0].bottom, c.box.top + 90 * c.scale) << where;
+                        EXPECT_EQ(areas[0].left, c.box.left + 24 * c.scale) << where;
+                        EXPECT_EQ(areas[0].right, c.box.left + 72 * c.scale) << where;
                     }
                 }
             }
         }
-    }
+    });
 }
 
 // The closing fade and cut pictures draw everything again, and say so.
