@@ -6,63 +6,63 @@
 // again from this core's cache: the window's CPU rows of scripts/bench.sh are the measure.
 #include "bench/BenchSupport.h"
 #include "platform/Presentation.h"
-#include "platform/sdl/FrameScaler.h"
+#include "platform/kit/FrameScaler.h"
 
 #include <vector>
 
 namespace {
 
-using port::sdl::ScalePath;
+using port::kit::ScalePath;
 
-void ScaleInto(benchmark::State& state, int width, int height, port::sdl::VisibleRect visible,
+void ScaleInto(benchmark::State& state, int width, int height, port::kit::VisibleRect visible,
                ScalePath path) {
     std::vector<std::uint16_t> frame(bench::kBackBufferPixels);
     for (std::size_t i = 0; i < frame.size(); ++i) {
         frame[i] = static_cast<std::uint16_t>(i * 2654435761u >> 16);
     }
     const std::vector<std::uint32_t> table =
-        port::sdl::BuildColourTable([](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        port::kit::BuildColourTable([](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
             return std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b;
         });
     std::vector<std::uint8_t> surface(static_cast<std::size_t>(width) * height * 4);
-    port::sdl::ScaleTarget target{surface.data(), width * 4, width,
-                                  height,         4,         port::sdl::FindDirectFormat(table)};
-    const port::sdl::Letterbox box = port::sdl::FitPicture(width, height);
-    state.SetLabel(port::sdl::ScalePathName(path));
+    port::kit::ScaleTarget target{surface.data(), width * 4, width,
+                                  height,         4,         port::kit::FindDirectFormat(table)};
+    const port::kit::Letterbox box = port::kit::FitPicture(width, height);
+    state.SetLabel(port::kit::ScalePathName(path));
     bench::RunWithRatio(state, [&] {
-        port::sdl::ScaleFrame(path, frame.data(), table.data(), 0, target, box, visible);
+        port::kit::ScaleFrame(path, frame.data(), table.data(), 0, target, box, visible);
         benchmark::DoNotOptimize(surface.data());
     });
 }
 
 void BM_PresentScaleBy3(benchmark::State& state) {
-    ScaleInto(state, 720, 960, port::sdl::VisibleRect{}, port::sdl::BestScalePath());
+    ScaleInto(state, 720, 960, port::kit::VisibleRect{}, port::kit::BestScalePath());
 }
 BENCHMARK(BM_PresentScaleBy3);
 
 void BM_PresentScaleBy3Plain(benchmark::State& state) {
-    ScaleInto(state, 720, 960, port::sdl::VisibleRect{}, ScalePath::Plain);
+    ScaleInto(state, 720, 960, port::kit::VisibleRect{}, ScalePath::Plain);
 }
 BENCHMARK(BM_PresentScaleBy3Plain);
 
 void BM_PresentScaleBy6(benchmark::State& state) {
-    ScaleInto(state, 1440, 1920, port::sdl::VisibleRect{}, port::sdl::BestScalePath());
+    ScaleInto(state, 1440, 1920, port::kit::VisibleRect{}, port::kit::BestScalePath());
 }
 BENCHMARK(BM_PresentScaleBy6);
 
 void BM_PresentScaleBy6Sse2(benchmark::State& state) {
-    ScaleInto(state, 1440, 1920, port::sdl::VisibleRect{}, ScalePath::Sse2);
+    ScaleInto(state, 1440, 1920, port::kit::VisibleRect{}, ScalePath::Sse2);
 }
 BENCHMARK(BM_PresentScaleBy6Sse2);
 
 void BM_PresentScaleBy6Plain(benchmark::State& state) {
-    ScaleInto(state, 1440, 1920, port::sdl::VisibleRect{}, ScalePath::Plain);
+    ScaleInto(state, 1440, 1920, port::kit::VisibleRect{}, ScalePath::Plain);
 }
 BENCHMARK(BM_PresentScaleBy6Plain);
 
 // The closing fade: part of the picture shown, black around it (the plain path).
 void BM_PresentScaleBy3Shrunken(benchmark::State& state) {
-    ScaleInto(state, 720, 960, port::sdl::VisibleRect{0, 75, 240, 155}, port::sdl::BestScalePath());
+    ScaleInto(state, 720, 960, port::kit::VisibleRect{0, 75, 240, 155}, port::kit::BestScalePath());
 }
 BENCHMARK(BM_PresentScaleBy3Shrunken);
 
@@ -82,22 +82,22 @@ void BM_PresentChangesBy6(benchmark::State& state) {
         }
     }
     const std::vector<std::uint32_t> table =
-        port::sdl::BuildColourTable([](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        port::kit::BuildColourTable([](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
             return std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b;
         });
     const int width = 1440;
     const int height = 1920;
     std::vector<std::uint8_t> surface(static_cast<std::size_t>(width) * height * 4);
-    const port::sdl::ScaleTarget target{
-        surface.data(), width * 4, width, height, 4, port::sdl::FindDirectFormat(table)};
-    const port::sdl::Letterbox box = port::sdl::FitPicture(width, height);
-    port::sdl::ScaleFrame(one.data(), table.data(), 0, target, box, port::sdl::VisibleRect{});
-    std::vector<port::sdl::SurfaceArea> changed;
+    const port::kit::ScaleTarget target{
+        surface.data(), width * 4, width, height, 4, port::kit::FindDirectFormat(table)};
+    const port::kit::Letterbox box = port::kit::FitPicture(width, height);
+    port::kit::ScaleFrame(one.data(), table.data(), 0, target, box, port::kit::VisibleRect{});
+    std::vector<port::kit::SurfaceArea> changed;
     bool toTwo = true;
     bench::RunWithRatio(state, [&] {
-        port::sdl::ScaleFrameChanges(toTwo ? two.data() : one.data(),
+        port::kit::ScaleFrameChanges(toTwo ? two.data() : one.data(),
                                      toTwo ? one.data() : two.data(), table.data(), 0, target, box,
-                                     port::sdl::VisibleRect{}, changed);
+                                     port::kit::VisibleRect{}, changed);
         toTwo = !toTwo;
         benchmark::DoNotOptimize(surface.data());
     });

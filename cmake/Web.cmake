@@ -2,27 +2,31 @@
 # web back end, a small JavaScript of ours and the page. Configure with
 #   emcmake cmake -S . -B build/web-build && cmake --build build/web-build
 # (scripts/web.sh does that, writing the page into build/web/).
-# The desktop entry and back end stay out; the letterbox arithmetic (no SDL in it) is shared.
-list(FILTER TATTOO_LIBRARY_SOURCES EXCLUDE REGEX "/app/WinMain\\.cpp$|/platform/sdl/(Sdl|FrameScaler)")
-# The web decodes Ogg Vorbis with stb_vorbis behind a vorbisfile-shaped shim (platform/web/include).
+# The web decodes Ogg Vorbis with stb_vorbis behind a vorbisfile-shaped shim (platform/web/include),
+# so the game's decoder is the same code in both builds.
 find_path(STB_INCLUDE_DIR stb_image.h PATHS /usr/include PATH_SUFFIXES stb REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+add_library(tattoo_stb_vorbis STATIC platform/web/StbVorbisFile.cpp)
+target_include_directories(tattoo_stb_vorbis BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/platform/web/include)
+target_include_directories(tattoo_stb_vorbis SYSTEM PRIVATE ${STB_INCLUDE_DIR})
+target_link_libraries(tattoo_stb_vorbis PRIVATE tattoo_options)
+target_compile_options(tattoo_stb_vorbis PRIVATE -fexceptions -msimd128)
 
-add_library(tattoo_core STATIC ${TATTOO_LIBRARY_SOURCES} ${CMAKE_BINARY_DIR}/generated/EmbeddedResources.cpp)
-target_include_directories(tattoo_core PUBLIC ${CMAKE_SOURCE_DIR})
-target_include_directories(tattoo_core BEFORE PRIVATE ${CMAKE_SOURCE_DIR}/platform/web/include)
 target_include_directories(tattoo_core SYSTEM PRIVATE ${STB_INCLUDE_DIR})
-target_link_libraries(tattoo_core PUBLIC tattoo_options)
+target_link_libraries(tattoo_core PUBLIC tattoo_stb_vorbis)
 # WebAssembly SIMD (every current browser has it) for the plasma's vector route.
 target_compile_options(tattoo_core PUBLIC -fexceptions -msimd128)
+
+add_library(tattoo_web STATIC)
+target_link_libraries(tattoo_web PUBLIC tattoo_core)
+include(cmake/Sources.cmake)
 
 set(TATTOO_WEB_OUTPUT ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the page's files are written")
 set(TATTOO_WEB_PAGE ${TATTOO_WEB_OUTPUT})
 file(GLOB TATTOO_WEB_PRE_JS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.pre.js)
 list(SORT TATTOO_WEB_PRE_JS)
-file(GLOB TATTOO_WEB_ENTRY CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/web/*.cpp)
-add_executable(tattoo_web ${TATTOO_WEB_ENTRY})
-target_link_libraries(tattoo_web PRIVATE tattoo_core)
-set_target_properties(tattoo_web PROPERTIES OUTPUT_NAME tattoo SUFFIX ".js"
+add_executable(tattoo_page app/web/WebMain.cpp app/web/PlasmaBench.cpp)
+target_link_libraries(tattoo_page PRIVATE tattoo_web)
+set_target_properties(tattoo_page PROPERTIES OUTPUT_NAME tattoo SUFFIX ".js"
     RUNTIME_OUTPUT_DIRECTORY ${TATTOO_WEB_PAGE})
 set(TATTOO_WEB_LINK_OPTIONS
     -fexceptions
@@ -40,8 +44,8 @@ set(TATTOO_WEB_LINK_OPTIONS
 foreach(pre IN LISTS TATTOO_WEB_PRE_JS)
     list(APPEND TATTOO_WEB_LINK_OPTIONS --pre-js ${pre})
 endforeach()
-target_link_options(tattoo_web PRIVATE ${TATTOO_WEB_LINK_OPTIONS})
-set_property(TARGET tattoo_web APPEND PROPERTY LINK_DEPENDS
+target_link_options(tattoo_page PRIVATE ${TATTOO_WEB_LINK_OPTIONS})
+set_property(TARGET tattoo_page APPEND PROPERTY LINK_DEPENDS
     ${CMAKE_SOURCE_DIR}/platform/web/library_tattoo.js ${TATTOO_WEB_PRE_JS})
 
 # The static files beside the script and the wasm.
@@ -62,4 +66,4 @@ add_custom_command(OUTPUT ${TATTOO_WEB_PAGE}/icon.png
     DEPENDS ${CMAKE_SOURCE_DIR}/assets/icons/tattoo-64.png VERBATIM)
 list(APPEND TATTOO_WEB_COPIED ${TATTOO_WEB_PAGE}/icon.png)
 add_custom_target(tattoo_web_page ALL DEPENDS ${TATTOO_WEB_COPIED})
-add_dependencies(tattoo_web tattoo_web_page)
+add_dependencies(tattoo_page tattoo_web_page)

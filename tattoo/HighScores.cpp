@@ -1,10 +1,10 @@
 #include "game/Game.h"
+#include "platform/ScoreFile.h"
 #include "platform/System.h"
-#include "tattoo/ScoreFile.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -72,8 +72,7 @@ void CGame::ReadScores() {
         LoadTable(*this, nullptr);
         return;
     }
-    port::ScoreFile file(path);
-    LoadTable(*this, &file);
+    LoadTable(*this, port::OpenScoreFile(path).get());
 }
 
 void CGame::WriteScores() {
@@ -81,21 +80,21 @@ void CGame::WriteScores() {
     if (path.empty()) {
         return;
     }
-    port::ScoreFile file(path);
-    file.Lock();
-    SaveTable(*this, file);
+    const std::unique_ptr<port::ScoreFile> file = port::OpenScoreFile(path);
+    file->Lock();
+    SaveTable(*this, *file);
 }
 
 void CGame::RecordTotal() {
     // Held from the read to the rename: a copy of the game ending its game meanwhile waits, then
     // reads the table with this total in it.
     const std::string path = ScorePath(*this);
-    std::optional<port::ScoreFile> file;
+    std::unique_ptr<port::ScoreFile> file;
     if (!path.empty()) {
-        file.emplace(path);
+        file = port::OpenScoreFile(path);
         file->Lock();
     }
-    const port::ScoreFileRead read = LoadTable(*this, file ? &*file : nullptr);
+    const port::ScoreFileRead read = LoadTable(*this, file.get());
     for (std::size_t i = 0; i < static_cast<std::size_t>(kEntries); ++i) {
         if (highScores[i] < totalScore) {
             highScores.insert(highScores.begin() + static_cast<std::ptrdiff_t>(i), totalScore);

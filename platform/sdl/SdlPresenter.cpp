@@ -1,13 +1,13 @@
 #include "platform/sdl/SdlPresenter.h"
 
-#include "platform/sdl/FrameScaler.h"
+#include "platform/kit/FrameScaler.h"
 
 namespace port::sdl {
 
 bool SdlPresenter::Present(SDL_Window* window, const std::vector<std::uint16_t>& frame,
-                           VisibleRect visible, bool whole) {
+                           kit::VisibleRect visible, bool whole) {
     if (window == nullptr ||
-        frame.size() < static_cast<std::size_t>(kPictureWidth) * kPictureHeight) {
+        frame.size() < static_cast<std::size_t>(kit::kPictureWidth) * kit::kPictureHeight) {
         return false;
     }
     // Fetched every time: SDL replaces the surface when the window is resized.
@@ -17,11 +17,11 @@ bool SdlPresenter::Present(SDL_Window* window, const std::vector<std::uint16_t>&
     }
     const SDL_PixelFormat* format = surface->format;
     if (format->format != tableFormat_ || table_.empty()) {
-        table_ = BuildColourTable([format](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        table_ = kit::BuildColourTable([format](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
             return static_cast<std::uint32_t>(SDL_MapRGB(format, r, g, b));
         });
         black_ = SDL_MapRGB(format, 0, 0, 0);
-        direct_ = format->BytesPerPixel == 4 ? FindDirectFormat(table_) : DirectFormat{};
+        direct_ = format->BytesPerPixel == 4 ? kit::FindDirectFormat(table_) : kit::DirectFormat{};
         tableFormat_ = format->format;
     }
     const Drawn drawing{surface,        surface->pixels, surface->w, surface->h,
@@ -33,19 +33,19 @@ bool SdlPresenter::Present(SDL_Window* window, const std::vector<std::uint16_t>&
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
         return false;
     }
-    ScaleTarget target;
+    kit::ScaleTarget target;
     target.pixels = static_cast<std::uint8_t*>(surface->pixels);
     target.pitch = surface->pitch;
     target.width = surface->w;
     target.height = surface->h;
     target.bytesPerPixel = format->BytesPerPixel;
     target.direct = direct_;
-    const Letterbox box = FitPicture(surface->w, surface->h);
+    const kit::Letterbox box = kit::FitPicture(surface->w, surface->h);
     if (changesOnly) {
-        ScaleFrameChanges(frame.data(), onSurface_.data(), table_.data(), black_, target, box,
-                          visible, changed_);
+        kit::ScaleFrameChanges(frame.data(), onSurface_.data(), table_.data(), black_, target, box,
+                               visible, changed_);
     } else {
-        ScaleFrame(frame.data(), table_.data(), black_, target, box, visible);
+        kit::ScaleFrame(frame.data(), table_.data(), black_, target, box, visible);
     }
     if (SDL_MUSTLOCK(surface)) {
         SDL_UnlockSurface(surface);
@@ -55,7 +55,7 @@ bool SdlPresenter::Present(SDL_Window* window, const std::vector<std::uint16_t>&
         shown = SDL_UpdateWindowSurface(window) == 0;
     } else if (!changed_.empty()) { // else the window shows this picture already
         rects_.clear();
-        for (const SurfaceArea& area : changed_) {
+        for (const kit::SurfaceArea& area : changed_) {
             rects_.push_back(
                 SDL_Rect{area.left, area.top, area.right - area.left, area.bottom - area.top});
         }
@@ -63,7 +63,7 @@ bool SdlPresenter::Present(SDL_Window* window, const std::vector<std::uint16_t>&
                                              static_cast<int>(rects_.size())) == 0;
     }
     // After a failed update the window may show anything: the next frame is sent whole.
-    onSurface_.assign(frame.begin(), frame.begin() + kPictureWidth * kPictureHeight);
+    onSurface_.assign(frame.begin(), frame.begin() + kit::kPictureWidth * kit::kPictureHeight);
     drawn_ = drawing;
     drawnValid_ = shown;
     return shown;

@@ -1,8 +1,8 @@
 #pragma once
 // Shows frames in the window's own surface: our whole-number nearest-neighbour scaling, black
 // bars, no SDL_Renderer. Main thread only, like every SDL call.
-#include "platform/sdl/FrameScaler.h"
-#include "platform/sdl/Letterbox.h"
+#include "platform/kit/FrameScaler.h"
+#include "platform/kit/Letterbox.h"
 
 #include <SDL.h>
 
@@ -16,8 +16,8 @@ class SdlPresenter {
     // Draws the frame (240 x 320 RGB565) into the window surface and shows it; false when the
     // window has no surface to draw into. Unless `whole` is asked for (the window was exposed,
     // resized or shown), only what differs from the frame the surface holds is drawn and sent.
-    bool Present(SDL_Window* window, const std::vector<std::uint16_t>& frame, VisibleRect visible,
-                 bool whole);
+    bool Present(SDL_Window* window, const std::vector<std::uint16_t>& frame,
+                 kit::VisibleRect visible, bool whole);
 
   private:
     // How the picture in the surface was drawn: a frame is drawn over it by its changes only
@@ -29,18 +29,18 @@ class SdlPresenter {
         int height = 0;
         int pitch = 0;
         std::uint32_t format = SDL_PIXELFORMAT_UNKNOWN;
-        VisibleRect visible;
+        kit::VisibleRect visible;
         bool operator==(const Drawn&) const = default;
     };
 
     std::vector<std::uint32_t> table_;
     std::uint32_t tableFormat_ = SDL_PIXELFORMAT_UNKNOWN;
     std::uint32_t black_ = 0;
-    DirectFormat direct_;
+    kit::DirectFormat direct_;
     std::vector<std::uint16_t> onSurface_; // the frame the surface holds, when drawnValid_
     Drawn drawn_;
     bool drawnValid_ = false;
-    std::vector<SurfaceArea> changed_;
+    std::vector<kit::SurfaceArea> changed_;
     std::vector<SDL_Rect> rects_;
 };
 

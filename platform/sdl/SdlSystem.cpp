@@ -4,8 +4,8 @@
 #include "platform/System.h"
 #include "platform/Window.h"
 #include "platform/headless/HeadlessSystem.h"
-#include "platform/sdl/Letterbox.h"
-#include "platform/sdl/Pacing.h"
+#include "platform/kit/Letterbox.h"
+#include "platform/kit/Pacing.h"
 #include "platform/sdl/SdlPresenter.h"
 
 #include <SDL.h>
@@ -203,7 +203,7 @@ class SdlSystem final : public System, public FrameSink {
         window->y = y;
         window->width = width > 0 ? width : 0;
         window->height = height > 0 ? height : 0;
-        visible_ = sdl::VisibleRect{x, y, window->width, window->height};
+        visible_ = kit::VisibleRect{x, y, window->width, window->height};
         window->needsPaint = true;
         exposed_ = true;
     }
@@ -262,8 +262,8 @@ class SdlSystem final : public System, public FrameSink {
     // By absolute deadlines: a relative sleep after each frame added the frame's own time, the
     // wait for the game lock and every late wake-up to the period, so frames came unevenly.
     void SleepPaced(unsigned int milliseconds) override {
-        thread_local sdl::PaceClock::time_point due{};
-        due = sdl::NextPacedDeadline(due, sdl::PaceClock::now(),
+        thread_local kit::PaceClock::time_point due{};
+        due = kit::NextPacedDeadline(due, kit::PaceClock::now(),
                                      std::chrono::milliseconds(milliseconds));
 #if defined(__linux__)
         const auto sinceEpoch =
@@ -375,7 +375,7 @@ class SdlSystem final : public System, public FrameSink {
         if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
             usable = SDL_Rect{0, 0, pictureWidth_, pictureHeight_};
         }
-        const int scale = sdl::LargestScale(usable.w - borderWidth, usable.h - borderHeight,
+        const int scale = kit::LargestScale(usable.w - borderWidth, usable.h - borderHeight,
                                             pictureWidth_, pictureHeight_);
         int currentWidth = 0;
         int currentHeight = 0;
@@ -396,17 +396,17 @@ class SdlSystem final : public System, public FrameSink {
         exposed_ = true;
     }
 
-    sdl::PicturePoint Map(int x, int y) const {
+    kit::PicturePoint Map(int x, int y) const {
         int windowWidth = 0;
         int windowHeight = 0;
         SDL_GetWindowSize(sdlWindow_, &windowWidth, &windowHeight);
         int surfaceWidth = windowWidth;
         int surfaceHeight = windowHeight;
         SDL_GetWindowSizeInPixels(sdlWindow_, &surfaceWidth, &surfaceHeight);
-        return sdl::MapToPicture(x, y, windowWidth, windowHeight, surfaceWidth, surfaceHeight);
+        return kit::MapToPicture(x, y, windowWidth, windowHeight, surfaceWidth, surfaceHeight);
     }
 
-    void PostPen(unsigned int message, WPARAM flags, sdl::PicturePoint point) {
+    void PostPen(unsigned int message, WPARAM flags, kit::PicturePoint point) {
         lastPoint_ = point;
         Post(MSG{window_.get(), message, flags, MakePointParam(point.x, point.y)});
     }
@@ -479,7 +479,7 @@ class SdlSystem final : public System, public FrameSink {
             break;
         }
         case SDL_MOUSEMOTION: {
-            const sdl::PicturePoint point = Map(event.motion.x, event.motion.y);
+            const kit::PicturePoint point = Map(event.motion.x, event.motion.y);
             if (stroking_ && (event.motion.state & SDL_BUTTON_LMASK) == 0) {
                 // The button went up where we could not hear it.
                 lastPoint_ = point;
@@ -587,8 +587,8 @@ class SdlSystem final : public System, public FrameSink {
     std::vector<std::uint16_t> shown_ = std::vector<std::uint16_t>(kFramePixels, 0);
     std::atomic<bool> onScreenValid_{false};
     bool exposed_ = true;
-    sdl::VisibleRect visible_;
-    sdl::PicturePoint lastPoint_;
+    kit::VisibleRect visible_;
+    kit::PicturePoint lastPoint_;
     bool stroking_ = false;
     bool shownOnce_ = false;
     bool destroyPosted_ = false;

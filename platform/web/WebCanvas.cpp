@@ -1,7 +1,7 @@
 #include "platform/web/WebCanvas.h"
 
+#include "platform/kit/FrameScaler.h"
 #include "platform/replay/Recording.h"
-#include "platform/sdl/FrameScaler.h"
 #include "platform/web/PageCalls.h"
 
 #include <cinttypes>
@@ -10,11 +10,11 @@
 namespace port::web {
 
 namespace {
-constexpr std::size_t kPixels = static_cast<std::size_t>(sdl::kPictureWidth) * sdl::kPictureHeight;
+constexpr std::size_t kPixels = static_cast<std::size_t>(kit::kPictureWidth) * kit::kPictureHeight;
 }
 
 WebCanvas::WebCanvas()
-    : table_(sdl::BuildColourTable([](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    : table_(kit::BuildColourTable([](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
           // The bytes of a canvas pixel in memory order: red, green, blue, opaque.
           return static_cast<std::uint32_t>(r) | static_cast<std::uint32_t>(g) << 8 |
                  static_cast<std::uint32_t>(b) << 16 | 0xFF000000u;
@@ -34,8 +34,8 @@ void WebCanvas::Show(const std::uint16_t* frame, bool changed) {
     Draw();
 }
 
-void WebCanvas::SetVisible(sdl::VisibleRect visible) {
-    visible = sdl::ClipToPicture(visible);
+void WebCanvas::SetVisible(kit::VisibleRect visible) {
+    visible = kit::ClipToPicture(visible);
     if (visible.x == visible_.x && visible.y == visible_.y && visible.width == visible_.width &&
         visible.height == visible_.height) {
         return;

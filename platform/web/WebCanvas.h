@@ -1,7 +1,7 @@
 #pragma once
 // The picture on the page's canvas: frames converted to RGBA once, drawn only when they change,
 // with the part outside the visible rectangle black (the closing fade shrinks it).
-#include "platform/sdl/Letterbox.h"
+#include "platform/kit/Letterbox.h"
 
 #include <cstdint>
 #include <string>
@@ -14,7 +14,7 @@ class WebCanvas {
     WebCanvas();
     // A finished 240 x 320 RGB565 frame; `changed` is false when it equals the one before.
     void Show(const std::uint16_t* frame, bool changed);
-    void SetVisible(sdl::VisibleRect visible);
+    void SetVisible(kit::VisibleRect visible);
     // Draws the frame on show again (the page was resized or rotated).
     void Redraw();
     // The frame on show as a recording writes its hash; empty before the first.
@@ -26,7 +26,7 @@ class WebCanvas {
     std::vector<std::uint32_t> table_;
     std::vector<std::uint16_t> frame_;
     std::vector<std::uint32_t> rgba_;
-    sdl::VisibleRect visible_;
+    kit::VisibleRect visible_;
     std::string hash_; // of frame_, worked out when asked for
     bool hashValid_ = false;
 };

@@ -4,7 +4,7 @@
 #include "platform/System.h"
 #include "platform/Window.h"
 #include "platform/headless/HeadlessSystem.h"
-#include "platform/sdl/Letterbox.h"
+#include "platform/kit/Letterbox.h"
 #include "platform/web/PageCalls.h"
 #include "platform/web/WebCanvas.h"
 #include "platform/web/WebStorage.h"
@@ -137,7 +137,7 @@ class WebSystem final : public System {
         }
         // The closing fade: the canvas stays; only the part of the picture it shows shrinks.
         PlaceWindow(*window, x, y, width, height);
-        ThePageFrames()->Canvas().SetVisible(sdl::VisibleRect{x, y, window->width, window->height});
+        ThePageFrames()->Canvas().SetVisible(kit::VisibleRect{x, y, window->width, window->height});
     }
 
     // A page cannot take the focus from another program, nor raise itself.
@@ -178,14 +178,14 @@ class WebSystem final : public System {
         return window != nullptr && window == window_.get() && !window->destroyed;
     }
 
-    void PostPen(unsigned int message, WPARAM flags, sdl::PicturePoint point) {
+    void PostPen(unsigned int message, WPARAM flags, kit::PicturePoint point) {
         lastPoint_ = point;
         queue_.push_back(MSG{window_.get(), message, flags, MakePointParam(point.x, point.y)});
     }
 
     // The canvas is the whole picture at a whole scale: its pixels map as the desktop window's.
-    static sdl::PicturePoint Map(const std::int32_t* event) {
-        return sdl::MapToPicture(event[1], event[2], event[3], event[4], event[3], event[4]);
+    static kit::PicturePoint Map(const std::int32_t* event) {
+        return kit::MapToPicture(event[1], event[2], event[3], event[4], event[3], event[4]);
     }
 
     void TakeInput() {
@@ -228,7 +228,7 @@ class WebSystem final : public System {
     std::unique_ptr<Window> window_;
     std::deque<MSG> queue_;
     bool stroking_ = false;
-    sdl::PicturePoint lastPoint_;
+    kit::PicturePoint lastPoint_;
     bool loopStarted_ = false;
 };
 

@@ -2,7 +2,7 @@
 // A game on a fresh data folder, with the means to plant, read and decode its score file.
 #include "tests/support/GameFixture.h"
 
-#include "tattoo/ScoreFile.h"
+#include "platform/ScoreFile.h"
 
 #include <cstdint>
 #include <filesystem>

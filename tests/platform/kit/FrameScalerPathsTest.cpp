@@ -1,7 +1,7 @@
 // The vectorised scaling paths against the plain one: the same bytes in every surface, at every
 // whole scale, with bars of odd widths, padded and misaligned rows, and formats with and without
 // a direct conversion.
-#include "platform/sdl/FrameScaler.h"
+#include "platform/kit/FrameScaler.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace port::sdl;
+using namespace port::kit;
 
 std::vector<std::uint32_t> Table(int redShift, int greenShift, int blueShift, std::uint32_t fixed) {
     return BuildColourTable([=](std::uint8_t r, std::uint8_t g, std::uint8_t b) {

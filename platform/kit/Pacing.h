@@ -3,7 +3,7 @@
 // tested on its own.
 #include <chrono>
 
-namespace port::sdl {
+namespace port::kit {
 
 using PaceClock = std::chrono::steady_clock;
 
@@ -21,4 +21,4 @@ inline PaceClock::time_point NextPacedDeadline(PaceClock::time_point previous,
     return due;
 }
 
-} // namespace port::sdl
+} // namespace port::kit

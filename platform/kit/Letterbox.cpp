@@ -1,8 +1,8 @@
-#include "platform/sdl/Letterbox.h"
+#include "platform/kit/Letterbox.h"
 
 #include <algorithm>
 
-namespace port::sdl {
+namespace port::kit {
 
 int LargestScale(int areaWidth, int areaHeight, int width, int height) {
     if (width <= 0 || height <= 0) {
@@ -52,4 +52,4 @@ PicturePoint MapToPicture(int windowX, int windowY, int windowWidth, int windowH
     return PicturePoint{std::clamp(x, 0, kPictureWidth - 1), std::clamp(y, 0, kPictureHeight - 1)};
 }
 
-} // namespace port::sdl
+} // namespace port::kit

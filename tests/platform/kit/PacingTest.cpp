@@ -1,13 +1,13 @@
 // The render thread's frame deadlines: a fixed grid however late each wake-up, and a new start
 // after a sleep that never happened or a stall of a whole period.
-#include "platform/sdl/Pacing.h"
+#include "platform/kit/Pacing.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using port::sdl::NextPacedDeadline;
-using port::sdl::PaceClock;
+using port::kit::NextPacedDeadline;
+using port::kit::PaceClock;
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
 

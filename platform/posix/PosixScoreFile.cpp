@@ -1,4 +1,4 @@
-#include "tattoo/ScoreFile.h"
+#include "platform/posix/PosixScoreFile.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -83,11 +84,15 @@ void SetScoreFileFault(ScoreFileFault fault) {
     currentFault = fault;
 }
 
-ScoreFile::ScoreFile(std::string path)
+std::unique_ptr<ScoreFile> OpenScoreFile(std::string path) {
+    return std::make_unique<PosixScoreFile>(std::move(path));
+}
+
+PosixScoreFile::PosixScoreFile(std::string path)
     : path_(std::move(path)), target_(FinalTarget(path_, resolveError_)),
       folder_(FolderOf(target_)), name_(NameOf(target_)) {}
 
-ScoreFile::~ScoreFile() {
+PosixScoreFile::~PosixScoreFile() {
     if (folderFd_ >= 0) {
         if (locked_) {
             ::flock(folderFd_, LOCK_UN);
@@ -96,7 +101,7 @@ ScoreFile::~ScoreFile() {
     }
 }
 
-bool ScoreFile::OpenFolder() {
+bool PosixScoreFile::OpenFolder() {
     if (folderFd_ < 0 && resolveError_ != 0) {
         errno = resolveError_;
         return false;
@@ -112,7 +117,7 @@ bool ScoreFile::OpenFolder() {
 // locks the new one, and a separate lock file would be left lying around. The folder is the
 // same from the read to the rename, whatever the rename does inside it. flock, not fcntl locks:
 // those need a file open for writing and go when any descriptor of the process on it closes.
-void ScoreFile::Lock() {
+void PosixScoreFile::Lock() {
     if (locked_ || !OpenFolder()) {
         return;
     }
@@ -122,7 +127,7 @@ void ScoreFile::Lock() {
     }
 }
 
-ScoreFileRead ScoreFile::Read(std::uint8_t* bytes, std::size_t capacity, std::size_t& count) {
+ScoreFileRead PosixScoreFile::Read(std::uint8_t* bytes, std::size_t capacity, std::size_t& count) {
     count = 0;
     problem_.clear();
     if (resolveError_ != 0) {
@@ -181,7 +186,7 @@ ScoreFileRead ScoreFile::Read(std::uint8_t* bytes, std::size_t capacity, std::si
     return ScoreFileRead::Read;
 }
 
-int ScoreFile::CreateTemporary(unsigned mode, std::string& name) {
+int PosixScoreFile::CreateTemporary(unsigned mode, std::string& name) {
     // Each save has a name of its own, created here and never opened through a link, so no other
     // copy of the game can truncate it, rename it into place half written or write through it.
     const std::string stem = name_ + ".tmp-" + std::to_string(::getpid()) + "-";
@@ -200,7 +205,7 @@ int ScoreFile::CreateTemporary(unsigned mode, std::string& name) {
 // Every save makes its temporary file while it holds the lock and renames or removes it before
 // letting go, so whatever the lock's holder finds at those names was left by a copy that died
 // mid-save (or planted there). Only names, never what they lead to, are removed; folders stay.
-void ScoreFile::RemoveLeftTemporaries() const {
+void PosixScoreFile::RemoveLeftTemporaries() const {
     const int fd = ::dup(folderFd_);
     DIR* folder = fd < 0 ? nullptr : ::fdopendir(fd);
     if (folder == nullptr) {
@@ -221,7 +226,7 @@ void ScoreFile::RemoveLeftTemporaries() const {
     ::closedir(folder);
 }
 
-bool ScoreFile::Replace(const std::uint8_t* bytes, std::size_t size) {
+bool PosixScoreFile::Replace(const std::uint8_t* bytes, std::size_t size) {
     problem_.clear();
     if (!OpenFolder()) {
         return Fail(std::strerror(errno));
@@ -288,13 +293,13 @@ bool ScoreFile::Replace(const std::uint8_t* bytes, std::size_t size) {
     return true;
 }
 
-bool ScoreFile::Fail(std::string problem) {
+bool PosixScoreFile::Fail(std::string problem) {
     problem_ = std::move(problem);
     ReportNotSaved();
     return false;
 }
 
-void ScoreFile::ReportNotSaved() const {
+void PosixScoreFile::ReportNotSaved() const {
     const char* why = problem_.empty() ? std::strerror(EIO) : problem_.c_str();
     if (target_ == path_) {
         std::fprintf(stderr, "tattoo: high scores not saved to %s: %s\n", path_.c_str(), why);

@@ -1,12 +1,12 @@
 #pragma once
 // Scales the 240 x 320 RGB565 picture by a whole number into a surface of any pixel size and
 // format (through a 65,536-entry colour table), with black bars around it. No SDL here.
-#include "platform/sdl/Letterbox.h"
+#include "platform/kit/Letterbox.h"
 
 #include <cstdint>
 #include <vector>
 
-namespace port::sdl {
+namespace port::kit {
 
 // A 32-bit pixel format whose colour table is plain arithmetic: 8-bit channels at these bit
 // positions plus constant bits (an opaque alpha). Frames into it convert without the table,
@@ -94,4 +94,4 @@ void ScaleFrameChanges(ScalePath path, const std::uint16_t* frame, const std::ui
                        const Letterbox& box, VisibleRect visible,
                        std::vector<SurfaceArea>& changed);
 
-} // namespace port::sdl
+} // namespace port::kit

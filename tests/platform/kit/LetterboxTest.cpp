@@ -1,7 +1,7 @@
 // The desktop window's geometry and scaling: the whole-number fit, the mapping of window
 // positions back onto the 240 x 320 picture, and the scaler that fills the window surface.
-#include "platform/sdl/Letterbox.h"
-#include "platform/sdl/FrameScaler.h"
+#include "platform/kit/Letterbox.h"
+#include "platform/kit/FrameScaler.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace port::sdl;
+using namespace port::kit;
 
 TEST(LetterboxTest, LargestWholeScaleThatFits) {
     struct Case {

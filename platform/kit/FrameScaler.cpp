@@ -1,4 +1,4 @@
-#include "platform/sdl/FrameScaler.h"
+#include "platform/kit/FrameScaler.h"
 
 #include <algorithm>
 #include <bit>
@@ -10,7 +10,7 @@
 #define TATTOO_SCALER_X86 1
 #endif
 
-namespace port::sdl {
+namespace port::kit {
 namespace {
 
 template <int Bytes> inline void Put(std::uint8_t* out, std::uint32_t value) {
@@ -184,6 +184,8 @@ class ChangedAreas {
     std::vector<SurfaceArea>& areas_;
 };
 
+#if defined(TATTOO_SCALER_X86)
+
 // The fast paths take the common case only: 4-byte pixels, the whole picture inside the surface
 // and shown whole. Everything else keeps the plain path.
 bool RowsApply(const ScaleTarget& target, const Letterbox& box, VisibleRect visible) {
@@ -195,8 +197,6 @@ bool RowsApply(const ScaleTarget& target, const Letterbox& box, VisibleRect visi
            target.pitch >= target.width * 4 && shown.x == 0 && shown.y == 0 &&
            shown.width == kPictureWidth && shown.height == kPictureHeight;
 }
-
-#if defined(TATTOO_SCALER_X86)
 
 // Picture pixels compared, and written again when they differ, together: eight widen to a
 // whole number of 32-byte stores at every scale.
@@ -600,4 +600,4 @@ void ScaleFrameChanges(ScalePath path, const std::uint16_t* frame, const std::ui
     ScaleInto(path, frame, before, table, black, target, box, visible, &areas);
 }
 
-} // namespace port::sdl
+} // namespace port::kit

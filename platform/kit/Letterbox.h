@@ -3,7 +3,7 @@
 // onto it. Plain arithmetic, no SDL, so it is tested on its own.
 #include <cstdint>
 
-namespace port::sdl {
+namespace port::kit {
 
 constexpr int kPictureWidth = 240;
 constexpr int kPictureHeight = 320;
@@ -43,4 +43,4 @@ struct PicturePoint {
 PicturePoint MapToPicture(int windowX, int windowY, int windowWidth, int windowHeight,
                           int surfaceWidth, int surfaceHeight);
 
-} // namespace port::sdl
+} // namespace port::kit
