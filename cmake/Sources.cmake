@@ -32,6 +32,12 @@ tattoo_add_files(tattoo_core
 
 # The score file's file-system half (the page's file system is a POSIX one too).
 tattoo_add_files(tattoo_core platform/posix/PosixScoreFile.cpp CONDITION UNIX)
+# Windows's half, and the Win32 calls of the entries (arguments, console, end requests) and of
+# the desktop back end (the render thread's priority and paced sleep).
+tattoo_add_files(tattoo_core
+    platform/win32/Utf8.cpp platform/win32/Win32Main.cpp platform/win32/Win32ScoreFile.cpp
+    platform/win32/Win32Thread.cpp
+    CONDITION WIN32)
 
 # The desktop back end, and the desktop's main body that starts it.
 tattoo_add_files(tattoo_sdl

@@ -14,6 +14,14 @@ if [[ "${1:-}" == "--web" ]]; then
     # libstb-dev, and python3 to serve the folder.
     packages=(cmake emscripten libstb-dev python3)
 fi
+if [[ "${1:-}" == "--windows" ]]; then
+    # The Windows build (scripts/windows.sh): the MinGW-w64 compilers with POSIX threads (the
+    # win32 ones have no std::thread), Debian's source packages of SDL2 and the decoders (built
+    # by dpkg-source), GoogleTest's sources, Wine to run it all, and the packaging tools.
+    packages=(cmake pkg-config dpkg-dev libstb-dev googletest
+              gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+              mingw-w64-x86-64-dev wine64 xvfb xdotool x11-utils imagemagick nsis zip)
+fi
 if [[ "${1:-}" == "--test" ]]; then
     # What the test command needs beyond the build: a real window under Xvfb with screenshots,
     # clang's fuzzer runtime, the tools that validate the installed files, and the web page's

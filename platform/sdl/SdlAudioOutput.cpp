@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <cstdio>
+#if !defined(_WIN32)
 #include <dlfcn.h>
+#endif
 
 namespace port {
 namespace {
@@ -12,9 +14,12 @@ namespace {
 // there is no sound card at all) before SDL returns the error the game reports in one line.
 // Its error handler is process-wide, so setting it in the copy SDL loads silences them; it is
 // looked up at run time, so the game neither links nor needs ALSA.
+#if !defined(_WIN32)
 void QuietAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+#endif
 
 void QuietAlsa() {
+#if !defined(_WIN32)
     static const bool done = [] {
         void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
         if (alsa == nullptr) {
@@ -29,6 +34,7 @@ void QuietAlsa() {
         return true; // the library stays loaded: SDL uses the same copy
     }();
     (void)done;
+#endif
 }
 
 class SdlAudioOutput : public AudioOutput {

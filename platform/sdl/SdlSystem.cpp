@@ -9,7 +9,13 @@
 #include "platform/sdl/SdlPresenter.h"
 
 #include <SDL.h>
+
+#if defined(_WIN32)
+#include "platform/win32/Win32Main.h"
+#include "platform/win32/Win32Thread.h"
+#else
 #include <dlfcn.h>
+#endif
 
 #if defined(__linux__)
 #include <sys/resource.h>
@@ -89,7 +95,8 @@ std::string PrefPath() {
     }
     std::string folder(path);
     SDL_free(path);
-    while (folder.size() > 1 && folder.back() == '/') {
+    // Windows ends it with a backslash; the game's own names use slashes, which Windows takes.
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) {
         folder.pop_back(); // the game appends "/tattooscores.dat"
     }
     return folder;
@@ -274,6 +281,8 @@ class SdlSystem final : public System, public FrameSink {
         // steady_clock is CLOCK_MONOTONIC in libstdc++ and libc++.
         while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
         }
+#elif defined(_WIN32)
+        win32::SleepUntil(due);
 #else
         std::this_thread::sleep_until(due);
 #endif
@@ -288,6 +297,11 @@ class SdlSystem final : public System, public FrameSink {
         errno = 0;
         const int nice = ::getpriority(PRIO_PROCESS, thread);
         if (errno == 0 && ::setpriority(PRIO_PROCESS, thread, nice + 1) == 0) {
+            return;
+        }
+#elif defined(_WIN32)
+        // SDL's low priority there is THREAD_PRIORITY_LOWEST, two steps under the main thread.
+        if (win32::SetThreadPriorityBelowNormal()) {
             return;
         }
 #endif
@@ -600,6 +614,25 @@ class SdlSystem final : public System, public FrameSink {
 
 namespace {
 
+#if defined(_WIN32)
+// A closed console or the end of the session ends the game as closing the window does.
+void PushQuit() {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
+void WatchSessionEnd(void*, void*, unsigned int message, Uint64, Sint64) {
+    if (message == 0x0011) { // WM_QUERYENDSESSION
+        PushQuit();
+    }
+}
+
+void HandleLostDisplay() {
+    win32::SetEndRequestHandler(&PushQuit);
+    SDL_SetWindowsMessageHook(&WatchSessionEnd, nullptr);
+}
+#else
 // When the X server goes away (the session ends, a forwarded connection drops), Xlib's own
 // handler calls exit(): its clean-up then waits on the dead connection for good, or frees what
 // the render thread still uses. The game ends at once instead, with one line; a game in play is
@@ -627,6 +660,7 @@ void HandleLostDisplay() {
     }
     dlclose(x11); // SDL keeps the library loaded
 }
+#endif
 
 } // namespace
 
@@ -640,6 +674,10 @@ bool UseSdlSystem(std::string* error) {
     // Left to itself SDL falls back to an invisible off-screen driver when there is no display,
     // and the game would run unseen; only a driver the player names explicitly may be one.
     const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+#if defined(_WIN32)
+    // Windows always has its own display driver.
+    requested = "windows";
+#endif
     if (requested == nullptr || *requested == '\0') {
         std::string drivers;
         const char* x11 = SDL_getenv("DISPLAY");

@@ -7,13 +7,15 @@ game's own art.
     /usr/bin/python3 tools/assetgen/icons.py --check   # compare, write nothing
 
 Writes assets/icons/hicolor/NxN/apps/tattoo.png (rounded, with alpha) for
-the desktop and assets/icons/tattoo-64.png (opaque) for the window. Needs
+the desktop, assets/icons/tattoo.ico (the same pictures) for the Windows
+.exe and assets/icons/tattoo-64.png (opaque) for the window. Needs
 Debian's python3-pil. The output depends on the two source pictures and
 this code only: running it twice gives the same bytes."""
 
 import io
 import math
 import os
+import struct
 import sys
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter
@@ -24,6 +26,7 @@ ASSETS = os.path.join(ROOT, "assets")
 
 SIZES = (16, 24, 32, 48, 64, 128, 256)
 WINDOW_ICON = "icons/tattoo-64.png"
+WINDOWS_ICON = "icons/tattoo.ico"    # the .exe's icon
 
 PHOTO_ID = 151          # the third customer: a mid skin tone reads at 16 px
 DESIGN_ID = 170         # the heart: the one motif that survives 16 px
@@ -163,22 +166,44 @@ def png_bytes(img):
     return buf.getvalue()
 
 
+def ico_bytes(pngs):
+    """A Windows icon holding the desktop PNGs as they are (every Windows
+    since Vista reads PNG entries), largest last."""
+    header = struct.pack("<HHH", 0, 1, len(pngs))
+    offset = len(header) + 16 * len(pngs)
+    entries = b""
+    for size, data in pngs:
+        side = 0 if size >= 256 else size   # 0 stands for 256
+        entries += struct.pack("<BBBBHHII", side, side, 0, 0, 1, 32,
+                               len(data), offset)
+        offset += len(data)
+    return header + entries + b"".join(data for _, data in pngs)
+
+
 def make_icons():
-    """{path relative to assets/: PNG bytes}"""
+    """{path relative to assets/: PNG bytes (and the Windows icon)}"""
     photo, design = load_sources()
     masks = design_masks(design)
     out = {}
+    pngs = []
     for size in SIZES:
         square = draw_icon(photo, masks, size)
         out[f"icons/hicolor/{size}x{size}/apps/tattoo.png"] = \
             png_bytes(desktop_icon(square))
+        pngs.append((size, out[f"icons/hicolor/{size}x{size}/apps/tattoo.png"]))
         if size == 64:
             out[WINDOW_ICON] = png_bytes(window_icon(square))
+    out[WINDOWS_ICON] = ico_bytes(pngs)
     return out
 
 
 def check_icons(files):
     for rel, data in files.items():
+        if rel == WINDOWS_ICON:
+            count = struct.unpack_from("<H", data, 4)[0]
+            if data[:4] != b"\0\0\1\0" or count != len(SIZES):
+                raise IconError(f"{rel}: {count} entries")
+            continue
         img = Image.open(io.BytesIO(data))
         size = img.size[0]
         if img.size != (size, size) or size not in SIZES:

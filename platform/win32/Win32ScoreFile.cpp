@@ -1,0 +1,309 @@
+#include "platform/win32/Win32ScoreFile.h"
+
+#include "platform/win32/Utf8.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+namespace port {
+namespace {
+
+ScoreFileFault currentFault = ScoreFileFault::None;
+
+// Names tried for one save's temporary file; only leftovers or planted files take the others.
+constexpr int kTemporaryNames = 100;
+
+const char kNotRegular[] = "it is not a regular file";
+const char kReadOnly[] = "it is read-only";
+
+// Windows's own words for an error, without the full stop and line end it adds.
+std::string Describe(DWORD error) {
+    wchar_t* text = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring words = length > 0 ? std::wstring(text, length) : std::wstring();
+    ::LocalFree(text);
+    while (!words.empty() && (words.back() == L'\n' || words.back() == L'\r' ||
+                              words.back() == L' ' || words.back() == L'.')) {
+        words.pop_back();
+    }
+    if (words.empty()) {
+        return "error " + std::to_string(error);
+    }
+    std::string narrow = win32::Narrow(words);
+    if (narrow[0] >= 'A' && narrow[0] <= 'Z') {
+        narrow[0] = static_cast<char>(narrow[0] - 'A' + 'a'); // as strerror's lines read
+    }
+    return narrow;
+}
+
+bool Missing(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+std::size_t NameStart(const std::wstring& path) {
+    const std::size_t separator = path.find_last_of(L"/\\");
+    return separator == std::wstring::npos ? 0 : separator + 1;
+}
+
+// A symbolic link (or junction) at the score path stands for the file it leads to: that file
+// is replaced, and the link stays.
+std::wstring FinalTarget(const std::wstring& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        return path;
+    }
+    const HANDLE file =
+        ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return path;
+    }
+    std::wstring target(MAX_PATH, L'\0');
+    DWORD length =
+        ::GetFinalPathNameByHandleW(file, target.data(), static_cast<DWORD>(target.size()), 0);
+    if (length >= target.size()) {
+        target.resize(length + 1);
+        length =
+            ::GetFinalPathNameByHandleW(file, target.data(), static_cast<DWORD>(target.size()), 0);
+    }
+    ::CloseHandle(file);
+    if (length == 0 || length >= target.size()) {
+        return path;
+    }
+    target.resize(length);
+    return target;
+}
+
+bool WriteAll(HANDLE file, const std::uint8_t* bytes, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
+        if (::WriteFile(file, bytes + done, chunk, &written, nullptr) == 0) {
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
+} // namespace
+
+void SetScoreFileFault(ScoreFileFault fault) {
+    currentFault = fault;
+}
+
+std::unique_ptr<ScoreFile> OpenScoreFile(std::string path) {
+    return std::make_unique<Win32ScoreFile>(std::move(path));
+}
+
+Win32ScoreFile::Win32ScoreFile(std::string path)
+    : path_(std::move(path)), target_(FinalTarget(win32::Widen(path_))),
+      folder_(target_.substr(0, NameStart(target_))), name_(target_.substr(NameStart(target_))) {}
+
+Win32ScoreFile::~Win32ScoreFile() {
+    if (lock_ != nullptr) {
+        OVERLAPPED whole{};
+        ::UnlockFileEx(lock_, 0, 1, 0, &whole);
+        ::CloseHandle(lock_);
+    }
+}
+
+// A lock file beside the target, held with LockFileEx, rather than a named mutex: a mutex's name
+// is one machine's (two computers saving to one network folder would not see each other's),
+// and it would have to be made from the folder's path, which many spellings reach (case, short
+// names, links, drive letters). The lock file is the folder's own, however it is reached, and
+// Windows lets go of the lock when the process ends, however it ends. It stays there, empty.
+void Win32ScoreFile::Lock() {
+    if (lock_ != nullptr) {
+        return;
+    }
+    const std::wstring name = target_ + L".lock";
+    const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return; // a folder we cannot write to: the saves go on unlocked and fail on their own
+    }
+    OVERLAPPED whole{};
+    if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &whole) == 0) {
+        ::CloseHandle(file); // where files cannot be locked each save is still whole
+        return;
+    }
+    lock_ = file;
+}
+
+ScoreFileRead Win32ScoreFile::Read(std::uint8_t* bytes, std::size_t capacity, std::size_t& count) {
+    count = 0;
+    problem_.clear();
+    const DWORD attributes = ::GetFileAttributesW(target_.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = ::GetLastError();
+        if (Missing(error)) {
+            return ScoreFileRead::Missing;
+        }
+        problem_ = Describe(error);
+        return ScoreFileRead::Unreadable;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        problem_ = kNotRegular;
+        return ScoreFileRead::Unreadable;
+    }
+    const HANDLE file = ::CreateFileW(target_.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        if (Missing(error)) {
+            return ScoreFileRead::Missing;
+        }
+        problem_ = Describe(error);
+        return ScoreFileRead::Unreadable;
+    }
+    // A device name (CON, NUL, COM1) opens as something other than a file on disk.
+    bool failed = ::GetFileType(file) != FILE_TYPE_DISK;
+    const bool notRegular = failed;
+    DWORD error = 0;
+    while (!failed && count < capacity) {
+        DWORD got = 0;
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(capacity - count, 1u << 30));
+        if (::ReadFile(file, bytes + count, want, &got, nullptr) == 0) {
+            failed = true;
+            error = ::GetLastError();
+            break;
+        }
+        if (got == 0) {
+            break;
+        }
+        count += got;
+    }
+    if (currentFault == ScoreFileFault::ReadError) {
+        failed = true;
+        error = ERROR_READ_FAULT;
+    }
+    ::CloseHandle(file);
+    if (failed) {
+        count = 0;
+        problem_ = notRegular ? kNotRegular : Describe(error);
+        return ScoreFileRead::Unreadable;
+    }
+    return ScoreFileRead::Read;
+}
+
+void* Win32ScoreFile::CreateTemporary(std::wstring& name) {
+    // Each save has a name of its own, created here (CREATE_NEW never opens what is there), so
+    // no other copy of the game can truncate it or move it into place half written.
+    const std::wstring stem =
+        folder_ + name_ + L".tmp-" + std::to_wstring(::GetCurrentProcessId()) + L"-";
+    for (int i = 0; i < kTemporaryNames; ++i) {
+        name = stem + std::to_wstring(i);
+        const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) {
+            return file;
+        }
+    }
+    ::SetLastError(ERROR_FILE_EXISTS);
+    return INVALID_HANDLE_VALUE;
+}
+
+// Every save makes its temporary file while it holds the lock and moves or deletes it before
+// letting go, so what the lock's holder finds at those names was left by a copy that died
+// mid-save.
+void Win32ScoreFile::RemoveLeftTemporaries() const {
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW((folder_ + name_ + L".tmp*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    const std::wstring fixed = name_ + L".tmp";
+    const std::wstring own = fixed + L"-";
+    do {
+        const std::wstring name = found.cFileName;
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+            (name == fixed || name.compare(0, own.size(), own) == 0)) {
+            ::DeleteFileW((folder_ + name).c_str());
+        }
+    } while (::FindNextFileW(search, &found) != 0);
+    ::FindClose(search);
+}
+
+bool Win32ScoreFile::Replace(const std::uint8_t* bytes, std::size_t size) {
+    problem_.clear();
+    // A read-only file is the player's way of keeping the table as it is; a folder or a device
+    // is no score file at all. Neither is replaced.
+    const DWORD attributes = ::GetFileAttributesW(target_.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES && !Missing(::GetLastError())) {
+        return Fail(Describe(::GetLastError()));
+    }
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            return Fail(kNotRegular);
+        }
+        if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+            return Fail(kReadOnly);
+        }
+    }
+    std::wstring temporary;
+    const HANDLE file = CreateTemporary(temporary);
+    if (file == INVALID_HANDLE_VALUE) {
+        return Fail(Describe(::GetLastError()));
+    }
+    DWORD error = 0;
+    const auto step = [&error](bool done) {
+        if (!done && error == 0) {
+            error = ::GetLastError();
+        }
+        return done;
+    };
+    bool ok = step(WriteAll(file, bytes, size));
+    ok = ok && step(::FlushFileBuffers(file) != 0);
+    ok = step(::CloseHandle(file) != 0) && ok;
+    if (ok && currentFault == ScoreFileFault::StopBeforeRename) {
+        ::Sleep(INFINITE); // held here, lock and all, until the test ends the process
+    }
+    if (ok && currentFault == ScoreFileFault::FailBeforeRename) {
+        ok = false;
+        error = ERROR_WRITE_FAULT;
+    }
+    // WRITE_THROUGH: the move itself is on disk before the call returns.
+    if (ok && ::MoveFileExW(temporary.c_str(), target_.c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+        ok = false;
+        error = ::GetLastError();
+    }
+    if (!ok) {
+        ::DeleteFileW(temporary.c_str());
+        return Fail(Describe(error));
+    }
+    if (lock_ != nullptr) {
+        RemoveLeftTemporaries();
+    }
+    return true;
+}
+
+bool Win32ScoreFile::Fail(std::string problem) {
+    problem_ = std::move(problem);
+    ReportNotSaved();
+    return false;
+}
+
+void Win32ScoreFile::ReportNotSaved() const {
+    const std::string why = problem_.empty() ? Describe(ERROR_WRITE_FAULT) : problem_;
+    const std::string target = win32::Narrow(target_);
+    if (target == path_) {
+        std::fprintf(stderr, "tattoo: high scores not saved to %s: %s\n", path_.c_str(),
+                     why.c_str());
+    } else {
+        std::fprintf(stderr, "tattoo: high scores not saved to %s (a link to %s): %s\n",
+                     path_.c_str(), target.c_str(), why.c_str());
+    }
+}
+
+} // namespace port
