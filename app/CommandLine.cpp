@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "platform/Utf8Path.h"
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -55,7 +56,7 @@ bool ParseTattooOptions(int argc, const char* const* argv, TattooOptions& option
     }
     std::error_code ignored;
     for (const std::string* file : {&options.record, &options.replay}) {
-        if (!file->empty() && std::filesystem::is_directory(*file, ignored)) {
+        if (!file->empty() && std::filesystem::is_directory(port::PathFromUtf8(*file), ignored)) {
             error = *file + " is a folder, not a recording";
             return false;
         }

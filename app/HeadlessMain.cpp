@@ -3,6 +3,7 @@
 #include "app/Folder.h"
 #include "app/Scenario.h"
 #include "app/Session.h"
+#include "platform/Utf8Path.h"
 
 #include <cstdio>
 #include <cstring>
@@ -72,7 +73,7 @@ int HeadlessMain(int argc, char** argv) {
     }
 
     std::error_code ignored;
-    if (std::filesystem::is_directory(file, ignored)) {
+    if (std::filesystem::is_directory(port::PathFromUtf8(file), ignored)) {
         std::fprintf(stderr, "tattoo-headless: %s is a folder, not a scenario\n", file.c_str());
         return 2;
     }
@@ -85,8 +86,9 @@ int HeadlessMain(int argc, char** argv) {
     script << in.rdbuf();
     bool temporaryData = false;
     if (data.empty()) {
-        data = (TemporaryFolder() / ("tattoo-scenario-" + std::to_string(::getpid()))).string();
-        std::filesystem::remove_all(data, ignored);
+        data = port::Utf8FromPath(TemporaryFolder() /
+                                  ("tattoo-scenario-" + std::to_string(::getpid())));
+        std::filesystem::remove_all(port::PathFromUtf8(data), ignored);
         temporaryData = true;
     }
     if (frames.empty()) {
@@ -115,7 +117,7 @@ int HeadlessMain(int argc, char** argv) {
         std::printf("FAILED %s\n", failure.c_str());
     }
     if (temporaryData) {
-        std::filesystem::remove_all(data, ignored);
+        std::filesystem::remove_all(port::PathFromUtf8(data), ignored);
     }
     std::printf("%s\n", result.ok ? "scenario passed" : "scenario failed");
     return result.ok ? 0 : 1;

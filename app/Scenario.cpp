@@ -7,6 +7,7 @@
 #include "game/Game.h"
 #include "gfx/GX.h"
 #include "gfx/PngWriter.h"
+#include "platform/Utf8Path.h"
 #include "platform/headless/HeadlessSystem.h"
 #include "platform/replay/Recording.h"
 
@@ -371,7 +372,8 @@ bool ScenarioRunner::Command(const std::vector<std::string>& words, int line,
         if (frame.empty()) {
             return fail("no frame was presented to capture");
         }
-        const std::string path = (std::filesystem::path(outputFolder) / words[1]).string();
+        const std::string path =
+            port::Utf8FromPath(port::PathFromUtf8(outputFolder) / port::PathFromUtf8(words[1]));
         if (!port::WriteRgb565Png(path, frame.data(), port::kDisplayWidth, port::kDisplayHeight)) {
             return fail("cannot write " + path);
         }

@@ -7,6 +7,7 @@
 #include "game/Game.h"
 #include "gfx/PngWriter.h"
 #include "platform/AudioOutput.h"
+#include "platform/Utf8Path.h"
 #include "platform/headless/HeadlessSystem.h"
 #include "platform/replay/RecordingSystem.h"
 #include "platform/replay/ReplaySystem.h"
@@ -99,11 +100,11 @@ std::filesystem::path PrepareReplayData(const port::Recording& recording, std::s
         TemporaryFolder() / ("tattoo-replay-" + std::to_string(::getpid()));
     std::error_code ignored;
     std::filesystem::remove_all(dataRoot, ignored);
-    if (!MakeFolder(dataRoot.string(), error)) {
+    if (!MakeFolder(port::Utf8FromPath(dataRoot), error)) {
         return {};
     }
     if (recording.scoreFile) {
-        std::ofstream scores(dataRoot.string() + kScoreFile, std::ios::binary);
+        std::ofstream scores(port::Utf8FromPath(dataRoot) + kScoreFile, std::ios::binary);
         scores.write(reinterpret_cast<const char*>(recording.scoreFile->data()),
                      static_cast<std::streamsize>(recording.scoreFile->size()));
     }
@@ -175,8 +176,8 @@ ReplayReport Replay(const std::string& recordingPath, const ReplayOptions& optio
     // sound plays along with the recorded clock.
     std::unique_ptr<port::System> inner =
         options.headless ? std::make_unique<port::HeadlessSystem>() : port::ReleaseSystem();
-    auto replay =
-        std::make_unique<port::ReplaySystem>(std::move(inner), *recording, dataRoot.string());
+    auto replay = std::make_unique<port::ReplaySystem>(std::move(inner), *recording,
+                                                       port::Utf8FromPath(dataRoot));
     gReplayer = replay.get();
     if (options.headless) {
         port::SetAudioOutputFactory(&MakeReplayAudioOutput);
@@ -201,8 +202,9 @@ ReplayReport Replay(const std::string& recordingPath, const ReplayOptions& optio
         if (!options.framesFolder.empty() && hash != 0) {
             char name[32];
             std::snprintf(name, sizeof name, "frame-%05zu.png", frameNumber);
-            port::WriteRgb565Png((std::filesystem::path(options.framesFolder) / name).string(),
-                                 frame.data(), gGameMain->screenWidth, gGameMain->screenHeight);
+            port::WriteRgb565Png(
+                port::Utf8FromPath(port::PathFromUtf8(options.framesFolder) / name), frame.data(),
+                gGameMain->screenWidth, gGameMain->screenHeight);
         }
         ++frameNumber;
         return hash;

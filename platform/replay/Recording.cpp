@@ -1,5 +1,7 @@
 #include "platform/replay/Recording.h"
 
+#include "platform/Utf8Path.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cinttypes>
@@ -250,7 +252,7 @@ std::optional<Recording> ParseRecording(const std::string& text, std::string& er
 
 std::optional<Recording> ReadRecordingFile(const std::string& path, std::string& error) {
     std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
+    if (std::filesystem::is_directory(PathFromUtf8(path), ignored)) {
         error = path + " is a folder, not a recording";
         return std::nullopt;
     }
