@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the plain build (warnings are errors), then the same
-# suite under AddressSanitizer with UndefinedBehaviorSanitizer, then under ThreadSanitizer.
+# suite under AddressSanitizer with UndefinedBehaviorSanitizer, then under ThreadSanitizer, then
+# the Windows build under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --test
@@ -18,4 +19,9 @@ run_suite() {
 run_suite test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_suite asan -DCMAKE_BUILD_TYPE=Debug -DTATTOO_SANITIZE=address -DTATTOO_BUILD_BENCH=OFF
 run_suite tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTATTOO_SANITIZE=thread -DTATTOO_BUILD_BENCH=OFF
+# The Windows build, cross-compiled with MinGW-w64 and tested under Wine against the plain
+# build's own tattoo-headless.
+echo "== windows"
+scripts/windows.sh --tests
+tests/windows/run.sh build/windows build/test
 echo "== all suites passed"

@@ -16,6 +16,9 @@ ScoreFileFault currentFault = ScoreFileFault::None;
 
 // Names tried for one save's temporary file; only leftovers or planted files take the others.
 constexpr int kTemporaryNames = 100;
+// A replacement held up by another program's open handle is tried again this often, this long.
+constexpr int kMoveAttempts = 100;
+constexpr DWORD kMoveRetryMilliseconds = 20;
 
 const char kNotRegular[] = "it is not a regular file";
 const char kReadOnly[] = "it is read-only";
@@ -91,6 +94,26 @@ bool WriteAll(HANDLE file, const std::uint8_t* bytes, std::size_t size) {
         done += written;
     }
     return true;
+}
+
+// WRITE_THROUGH: the move itself is on disk before the call returns. Windows refuses to replace
+// a file that anyone has open without sharing its deletion (a reader of the table, a virus
+// scanner, a backup): such a hold lasts moments, so the move is tried again for up to two
+// seconds before the save is given up.
+bool MoveIntoPlace(const std::wstring& temporary, const std::wstring& target, DWORD& error) {
+    for (int attempt = 0;; ++attempt) {
+        if (::MoveFileExW(temporary.c_str(), target.c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+            return true;
+        }
+        error = ::GetLastError();
+        const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
+                          error == ERROR_LOCK_VIOLATION;
+        if (!held || attempt == kMoveAttempts) {
+            return false;
+        }
+        ::Sleep(kMoveRetryMilliseconds);
+    }
 }
 
 } // namespace
@@ -272,11 +295,8 @@ bool Win32ScoreFile::Replace(const std::uint8_t* bytes, std::size_t size) {
         ok = false;
         error = ERROR_WRITE_FAULT;
     }
-    // WRITE_THROUGH: the move itself is on disk before the call returns.
-    if (ok && ::MoveFileExW(temporary.c_str(), target_.c_str(),
-                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+    if (ok && !MoveIntoPlace(temporary, target_, error)) {
         ok = false;
-        error = ::GetLastError();
     }
     if (!ok) {
         ::DeleteFileW(temporary.c_str());

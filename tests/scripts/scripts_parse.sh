@@ -12,7 +12,7 @@ while IFS= read -r -d '' script; do
         echo "$output"
         failed=1
     fi
-done < <(find scripts tests/scripts .ci -name '*.sh' -print0 2>/dev/null; find .ci -maxdepth 1 -type f -name run -print0 2>/dev/null)
+done < <(find scripts tests/scripts tests/windows .ci -name '*.sh' -print0 2>/dev/null; find .ci -maxdepth 1 -type f -name run -print0 2>/dev/null)
 [[ $count -gt 0 ]] || { echo "no scripts found"; exit 1; }
 [[ $failed -eq 0 ]] || exit 1
 echo "all $count shell scripts parse"

@@ -14,7 +14,8 @@ using Paths = std::vector<std::string>;
 
 class ScoreSavedNoticeTest : public GameFixture {
   protected:
-    std::string ScorePath() const { return (dataRoot / "tattooscores.dat").string(); }
+    // As the game names it: the data folder and "/tattooscores.dat", on Windows too.
+    std::string ScorePath() const { return dataRoot.string() + "/tattooscores.dat"; }
 };
 
 TEST_F(ScoreSavedNoticeTest, EachRecordedGameIsReportedOnceAfterTheFileIsWritten) {
