@@ -1,3 +1,5 @@
 #include "app/WinMain.h"
 
-int main(int argc, char** argv) { return TattooMain(argc, argv); }
+int main(int argc, char** argv) {
+    return TattooMain(argc, argv);
+}

@@ -30,13 +30,15 @@ tattoo_add_files(tattoo_core
     platform/replay/Recording.cpp platform/replay/RecordingSystem.cpp
     platform/replay/ReplaySystem.cpp)
 
-# The score file's file-system half (the page's file system is a POSIX one too).
-tattoo_add_files(tattoo_core platform/posix/PosixScoreFile.cpp CONDITION UNIX)
+# The file-system halves: the score file's and the tools' careful file access (the page's file
+# system is a POSIX one too).
+tattoo_add_files(tattoo_core platform/posix/PosixScoreFile.cpp platform/FileAccess.cpp
+    CONDITION UNIX)
 # Windows's half, and the Win32 calls of the entries (arguments, console, end requests) and of
 # the desktop back end (the render thread's priority and paced sleep).
 tattoo_add_files(tattoo_core
-    platform/win32/Utf8.cpp platform/win32/Win32Main.cpp platform/win32/Win32ScoreFile.cpp
-    platform/win32/Win32Thread.cpp
+    platform/win32/Utf8.cpp platform/win32/Win32Error.cpp platform/win32/Win32FileAccess.cpp
+    platform/win32/Win32Main.cpp platform/win32/Win32ScoreFile.cpp platform/win32/Win32Thread.cpp
     CONDITION WIN32)
 
 # The desktop back end, and the desktop's main body that starts it.

@@ -1,6 +1,7 @@
 #include "platform/win32/Win32ScoreFile.h"
 
 #include "platform/win32/Utf8.h"
+#include "platform/win32/Win32Error.h"
 
 #include <windows.h>
 
@@ -19,31 +20,12 @@ constexpr int kTemporaryNames = 100;
 // A replacement held up by another program's open handle is tried again this often, this long.
 constexpr int kMoveAttempts = 100;
 constexpr DWORD kMoveRetryMilliseconds = 20;
+// How long a save waits for the lock: 250 tries 20 ms apart, five seconds, as on Linux.
+constexpr int kLockTries = 250;
+constexpr DWORD kLockPauseMilliseconds = 20;
 
 const char kNotRegular[] = "it is not a regular file";
 const char kReadOnly[] = "it is read-only";
-
-// Windows's own words for an error, without the full stop and line end it adds.
-std::string Describe(DWORD error) {
-    wchar_t* text = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring words = length > 0 ? std::wstring(text, length) : std::wstring();
-    ::LocalFree(text);
-    while (!words.empty() && (words.back() == L'\n' || words.back() == L'\r' ||
-                              words.back() == L' ' || words.back() == L'.')) {
-        words.pop_back();
-    }
-    if (words.empty()) {
-        return "error " + std::to_string(error);
-    }
-    std::string narrow = win32::Narrow(words);
-    if (narrow[0] >= 'A' && narrow[0] <= 'Z') {
-        narrow[0] = static_cast<char>(narrow[0] - 'A' + 'a'); // as strerror's lines read
-    }
-    return narrow;
-}
 
 bool Missing(DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
@@ -154,12 +136,26 @@ void Win32ScoreFile::Lock() {
     if (file == INVALID_HANDLE_VALUE) {
         return; // a folder we cannot write to: the saves go on unlocked and fail on their own
     }
-    OVERLAPPED whole{};
-    if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &whole) == 0) {
-        ::CloseHandle(file); // where files cannot be locked each save is still whole
-        return;
+    // A holder that keeps the lock far longer than a save takes is stuck (suspended, or on a
+    // dead share): after a few seconds this save goes ahead unlocked, still whole on disk.
+    for (int tries = 0; tries < kLockTries; ++tries) {
+        OVERLAPPED whole{};
+        if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                         &whole) != 0) {
+            lock_ = file;
+            return;
+        }
+        if (::GetLastError() != ERROR_LOCK_VIOLATION && ::GetLastError() != ERROR_IO_PENDING) {
+            ::CloseHandle(file); // where files cannot be locked each save is still whole
+            return;
+        }
+        ::Sleep(kLockPauseMilliseconds);
     }
-    lock_ = file;
+    ::CloseHandle(file);
+    std::fprintf(stderr,
+                 "tattoo: %s is held by another program for more than %d seconds; saving the "
+                 "high scores without waiting for it\n",
+                 path_.c_str(), kLockTries * static_cast<int>(kLockPauseMilliseconds) / 1000);
 }
 
 ScoreFileRead Win32ScoreFile::Read(std::uint8_t* bytes, std::size_t capacity, std::size_t& count) {
@@ -171,7 +167,7 @@ ScoreFileRead Win32ScoreFile::Read(std::uint8_t* bytes, std::size_t capacity, st
         if (Missing(error)) {
             return ScoreFileRead::Missing;
         }
-        problem_ = Describe(error);
+        problem_ = win32::DescribeError(error);
         return ScoreFileRead::Unreadable;
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -186,7 +182,7 @@ ScoreFileRead Win32ScoreFile::Read(std::uint8_t* bytes, std::size_t capacity, st
         if (Missing(error)) {
             return ScoreFileRead::Missing;
         }
-        problem_ = Describe(error);
+        problem_ = win32::DescribeError(error);
         return ScoreFileRead::Unreadable;
     }
     // A device name (CON, NUL, COM1) opens as something other than a file on disk.
@@ -213,7 +209,7 @@ ScoreFileRead Win32ScoreFile::Read(std::uint8_t* bytes, std::size_t capacity, st
     ::CloseHandle(file);
     if (failed) {
         count = 0;
-        problem_ = notRegular ? kNotRegular : Describe(error);
+        problem_ = notRegular ? kNotRegular : win32::DescribeError(error);
         return ScoreFileRead::Unreadable;
     }
     return ScoreFileRead::Read;
@@ -263,7 +259,7 @@ bool Win32ScoreFile::Replace(const std::uint8_t* bytes, std::size_t size) {
     // is no score file at all. Neither is replaced.
     const DWORD attributes = ::GetFileAttributesW(target_.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES && !Missing(::GetLastError())) {
-        return Fail(Describe(::GetLastError()));
+        return Fail(win32::DescribeError(::GetLastError()));
     }
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -276,7 +272,7 @@ bool Win32ScoreFile::Replace(const std::uint8_t* bytes, std::size_t size) {
     std::wstring temporary;
     const HANDLE file = CreateTemporary(temporary);
     if (file == INVALID_HANDLE_VALUE) {
-        return Fail(Describe(::GetLastError()));
+        return Fail(win32::DescribeError(::GetLastError()));
     }
     DWORD error = 0;
     const auto step = [&error](bool done) {
@@ -300,7 +296,7 @@ bool Win32ScoreFile::Replace(const std::uint8_t* bytes, std::size_t size) {
     }
     if (!ok) {
         ::DeleteFileW(temporary.c_str());
-        return Fail(Describe(error));
+        return Fail(win32::DescribeError(error));
     }
     if (lock_ != nullptr) {
         RemoveLeftTemporaries();
@@ -315,7 +311,7 @@ bool Win32ScoreFile::Fail(std::string problem) {
 }
 
 void Win32ScoreFile::ReportNotSaved() const {
-    const std::string why = problem_.empty() ? Describe(ERROR_WRITE_FAULT) : problem_;
+    const std::string why = problem_.empty() ? win32::DescribeError(ERROR_WRITE_FAULT) : problem_;
     const std::string target = win32::Narrow(target_);
     if (target == path_) {
         std::fprintf(stderr, "tattoo: high scores not saved to %s: %s\n", path_.c_str(),

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The unit and whole-game tests built for Windows (scripts/windows.sh --tests), run under Wine.
-# Left out when building (CMakeLists.txt): the POSIX score-file tests that need fork, SIGSTOP,
-# FIFOs, devices and permission bits (their Windows counterparts are
-# tests/tattoo/ScoreFileCopiesWin32Test.cpp, CreateProcessW and TerminateProcess), and the SDL
-# back end's choice between X11 and Wayland. Left out here: the one test that plants symbolic
+# Left out when building (CMakeLists.txt): the POSIX score-file and file-access tests that need
+# fork, SIGSTOP, FIFOs, devices, links and permission bits (the copies of the game have their
+# Windows counterpart in tests/tattoo/ScoreFileCopiesWin32Test.cpp, CreateProcessW and
+# TerminateProcess; the Windows file access is what scenarios.sh and window.sh go through), and
+# the SDL back end's choice between X11 and Wayland. Left out here: the one test that plants symbolic
 # links, which MinGW's libstdc++ cannot make.
 # Usage: unit.sh WINDOWS_BUILD NATIVE_BUILD
 set -euo pipefail
