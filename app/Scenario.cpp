@@ -372,7 +372,7 @@ bool ScenarioRunner::Command(const std::vector<std::string>& words, int line,
             return fail("no frame was presented to capture");
         }
         const std::string path = (std::filesystem::path(outputFolder) / words[1]).string();
-        if (!port::WriteRgb565Png(path, frame.data(), port::kDisplayWidth, port::kDisplayHeight)) {
+        if (!port::WriteRgb565Png(path, frame.data(), port::kPictureWidth, port::kPictureHeight)) {
             return fail("cannot write " + path);
         }
         result_.captures.push_back(path);

@@ -25,7 +25,7 @@ tattoo_add_files(tattoo_core
 tattoo_add_files(tattoo_core
     platform/AudioOutput.cpp platform/DecodingAhead.cpp platform/LogMessage.cpp
     platform/Presentation.cpp platform/Resources.cpp platform/SleepingWork.cpp platform/System.cpp
-    platform/kit/FrameScaler.cpp platform/kit/Letterbox.cpp
+    platform/kit/FrameScaler.cpp platform/kit/Letterbox.cpp platform/kit/Stylus.cpp
     platform/headless/HeadlessSystem.cpp
     platform/replay/Recording.cpp platform/replay/RecordingSystem.cpp
     platform/replay/ReplaySystem.cpp)

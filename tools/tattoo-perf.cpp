@@ -14,7 +14,6 @@
 #include "gfx/PicturePrefetch.h"
 #include "gfx/WindowIcon.h"
 #include "platform/headless/HeadlessSystem.h"
-#include "platform/sdl/SdlAudioOutput.h"
 #include "platform/sdl/SdlSystem.h"
 
 #include <SDL.h>
@@ -449,7 +448,6 @@ int ChildWindow(bool startupOnly, double seconds) {
         return 1;
     }
     port::SetWindowIcon(port::LoadWindowIcon());
-    port::UseSdlAudioOutput();
     port::SetSdlPresentObserver(NotePresent);
     CGame* game = new CGame();
     gGameMain = game;

@@ -105,8 +105,4 @@ std::unique_ptr<AudioOutput> MakeSdlAudioOutput() {
     return std::make_unique<SdlAudioOutput>();
 }
 
-void UseSdlAudioOutput() {
-    SetAudioOutputFactory(&MakeSdlAudioOutput);
-}
-
 } // namespace port

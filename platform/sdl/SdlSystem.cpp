@@ -5,7 +5,10 @@
 #include "platform/Window.h"
 #include "platform/headless/HeadlessSystem.h"
 #include "platform/kit/Letterbox.h"
+#include "platform/kit/MessageQueue.h"
 #include "platform/kit/Pacing.h"
+#include "platform/kit/Stylus.h"
+#include "platform/sdl/SdlAudioOutput.h"
 #include "platform/sdl/SdlPresenter.h"
 
 #include <SDL.h>
@@ -25,7 +28,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -37,9 +39,7 @@ namespace {
 std::atomic<PresentObserver> presentObserver{nullptr};
 std::atomic<std::uint32_t> refreshOverrideMs{0};
 
-constexpr std::size_t kFramePixels = static_cast<std::size_t>(kFrameWidth) * kFrameHeight;
-
-constexpr WPARAM kLeftButtonFlag = 0x0001; // the handheld's MK_LBUTTON
+constexpr std::size_t kFramePixels = kPicturePixels;
 
 // The few key codes a game might look at, as the handheld numbered them; OnKeyDown ignores them
 // all, but it still hears every key.
@@ -95,15 +95,12 @@ std::string PrefPath() {
     return folder;
 }
 
-class SdlSystem final : public System, public FrameSink {
+class SdlSystem final : public System {
   public:
     explicit SdlSystem(SDL_Window* window)
-        : sdlWindow_(window), mainThread_(std::this_thread::get_id()), dataRoot_(PrefPath()) {
-        SetFrameSink(this);
-    }
+        : sdlWindow_(window), mainThread_(std::this_thread::get_id()), dataRoot_(PrefPath()) {}
 
     ~SdlSystem() override {
-        SetFrameSink(nullptr);
         if (sdlWindow_ != nullptr) {
             SDL_DestroyWindow(sdlWindow_);
         }
@@ -116,12 +113,7 @@ class SdlSystem final : public System, public FrameSink {
         if (sdlWindow_ == nullptr || window_ != nullptr) {
             return nullptr;
         }
-        window_ = std::make_unique<Window>();
-        window_->title = title;
-        window_->proc = proc;
-        window_->width = width;
-        window_->height = height;
-        window_->visible = false;
+        window_ = MakeWindow(title, width, height, proc);
         pictureWidth_ = width;
         pictureHeight_ = height;
         SDL_SetWindowTitle(sdlWindow_, title.c_str());
@@ -131,13 +123,14 @@ class SdlSystem final : public System, public FrameSink {
     }
 
     void DestroyWindow(HWND window) override {
-        if (window == nullptr || window != window_.get() || window->destroyed) {
+        if (window == nullptr || window != window_.get()) {
             return;
         }
-        window->destroyed = true;
-        window->visible = false;
-        EndStroke();
-        SendMessageW(window, WM_DESTROY, 0, 0);
+        stylus_.Forget();
+        FollowStroke();
+        if (!EndWindow(*window)) {
+            return;
+        }
         SDL_DestroyWindow(sdlWindow_);
         sdlWindow_ = nullptr;
     }
@@ -145,13 +138,7 @@ class SdlSystem final : public System, public FrameSink {
     bool PeekMessage(MSG& message) override {
         PumpEvents();
         PresentIfNeeded();
-        std::lock_guard<std::mutex> guard(queueLock_);
-        if (queue_.empty()) {
-            return false;
-        }
-        message = queue_.front();
-        queue_.pop_front();
-        return true;
+        return queue_.Take(message);
     }
 
     void PostQuitMessage(int exitCode) override {
@@ -188,8 +175,8 @@ class SdlSystem final : public System, public FrameSink {
     }
 
     void UpdateWindow(HWND window) override {
-        if (Live(window) && window->needsPaint) {
-            SendMessageW(window, WM_PAINT, 0, 0);
+        if (Live(window)) {
+            PaintIfNeeded(*window);
         }
     }
 
@@ -225,17 +212,6 @@ class SdlSystem final : public System, public FrameSink {
 
     // The raise above already gives the focus where that is allowed.
     void SetFocus(HWND) override {}
-
-    int GetSystemMetrics(int index) override {
-        // The handheld's screen, whatever the desktop's size: the game lays itself out on it.
-        if (index == SM_CXSCREEN) {
-            return kFrameWidth;
-        }
-        if (index == SM_CYSCREEN) {
-            return kFrameHeight;
-        }
-        return 0;
-    }
 
     // The handheld's Windows CE 4.2; only version 5 mirrors the stylus.
     int GetVersionMajor() override { return 4; }
@@ -333,6 +309,11 @@ class SdlSystem final : public System, public FrameSink {
         }
     }
 
+    // The default SDL2 audio device; without one the game plays silent.
+    std::unique_ptr<AudioOutput> OpenAudio() override {
+        return MakeSdlAudioOutput();
+    }
+
     // The desktop icon's rounded corners come see-through.
     void SetWindowIcon(const IconImage& icon) override {
         if (sdlWindow_ == nullptr || icon.width <= 0 || icon.height <= 0 ||
@@ -361,8 +342,7 @@ class SdlSystem final : public System, public FrameSink {
     }
 
     void Post(const MSG& message) {
-        std::lock_guard<std::mutex> guard(queueLock_);
-        queue_.push_back(message);
+        queue_.Post(message);
     }
 
     // The largest whole multiple of the picture that fits the usable desktop, frame included.
@@ -406,23 +386,12 @@ class SdlSystem final : public System, public FrameSink {
         return kit::MapToPicture(x, y, windowWidth, windowHeight, surfaceWidth, surfaceHeight);
     }
 
-    void PostPen(unsigned int message, WPARAM flags, kit::PicturePoint point) {
-        lastPoint_ = point;
-        Post(MSG{window_.get(), message, flags, MakePointParam(point.x, point.y)});
-    }
-
-    void EndStroke() {
-        if (stroking_) {
-            stroking_ = false;
-            SDL_CaptureMouse(SDL_FALSE);
-        }
-    }
-
-    // A stroke whose release went elsewhere (the focus was taken mid-stroke) ends here, once.
-    void ReleaseLostStroke() {
-        if (stroking_) {
-            EndStroke();
-            PostPen(WM_LBUTTONUP, 0, lastPoint_);
+    // The release must reach us even when it happens outside the window: the mouse is held
+    // for the window while a stroke goes on.
+    void FollowStroke() {
+        if (captured_ != stylus_.Stroking()) {
+            captured_ = stylus_.Stroking();
+            SDL_CaptureMouse(captured_ ? SDL_TRUE : SDL_FALSE);
         }
     }
 
@@ -462,7 +431,8 @@ class SdlSystem final : public System, public FrameSink {
                 exposed_ = true;
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
-                ReleaseLostStroke();
+                stylus_.ReleaseLostStroke();
+                FollowStroke();
                 break;
             default:
                 break;
@@ -478,32 +448,23 @@ class SdlSystem final : public System, public FrameSink {
             Post(MSG{window_.get(), WM_KEYDOWN, VirtualKey(key), 0});
             break;
         }
-        case SDL_MOUSEMOTION: {
-            const kit::PicturePoint point = Map(event.motion.x, event.motion.y);
-            if (stroking_ && (event.motion.state & SDL_BUTTON_LMASK) == 0) {
-                // The button went up where we could not hear it.
-                lastPoint_ = point;
-                ReleaseLostStroke();
-            }
-            PostPen(WM_MOUSEMOVE, stroking_ ? kLeftButtonFlag : 0, point);
+        case SDL_MOUSEMOTION:
+            // A button up where we could not hear it ends the stroke here.
+            stylus_.Move(Map(event.motion.x, event.motion.y),
+                         (event.motion.state & SDL_BUTTON_LMASK) == 0);
+            FollowStroke();
             break;
-        }
         case SDL_MOUSEBUTTONDOWN:
             // Touches arrive as these same mouse events, so finger events are not handled.
             if (event.button.button == SDL_BUTTON_LEFT) {
-                if (stroking_) {
-                    ReleaseLostStroke();
-                }
-                stroking_ = true;
-                // The release must reach us even when it happens outside the window.
-                SDL_CaptureMouse(SDL_TRUE);
-                PostPen(WM_LBUTTONDOWN, kLeftButtonFlag, Map(event.button.x, event.button.y));
+                stylus_.Press(Map(event.button.x, event.button.y));
+                FollowStroke();
             }
             break;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT && stroking_) {
-                EndStroke();
-                PostPen(WM_LBUTTONUP, 0, Map(event.button.x, event.button.y));
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                stylus_.Release(Map(event.button.x, event.button.y));
+                FollowStroke();
             }
             break;
         default:
@@ -571,8 +532,7 @@ class SdlSystem final : public System, public FrameSink {
     std::unique_ptr<Window> window_;
     std::thread::id mainThread_;
     std::string dataRoot_;
-    std::mutex queueLock_;
-    std::deque<MSG> queue_;
+    kit::MessageQueue queue_;
     sdl::SdlPresenter presenter_;
     std::mutex frameLock_; // guards the pending frame and the flags, which the render thread sets
     std::condition_variable frameArrived_;
@@ -588,12 +548,14 @@ class SdlSystem final : public System, public FrameSink {
     std::atomic<bool> onScreenValid_{false};
     bool exposed_ = true;
     kit::VisibleRect visible_;
-    kit::PicturePoint lastPoint_;
-    bool stroking_ = false;
+    kit::Stylus stylus_{[this](unsigned int message, WPARAM flags, LPARAM point) {
+        Post(MSG{window_.get(), message, flags, point});
+    }};
+    bool captured_ = false;
     bool shownOnce_ = false;
     bool destroyPosted_ = false;
-    int pictureWidth_ = kFrameWidth;
-    int pictureHeight_ = kFrameHeight;
+    int pictureWidth_ = kPictureWidth;
+    int pictureHeight_ = kPictureHeight;
 };
 
 } // namespace
@@ -668,7 +630,7 @@ bool UseSdlSystem(std::string* error) {
     }
     HandleLostDisplay();
     SDL_Window* window = SDL_CreateWindow(
-        "Tattoo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kFrameWidth, kFrameHeight,
+        "Tattoo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPictureWidth, kPictureHeight,
         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
         if (error != nullptr) {

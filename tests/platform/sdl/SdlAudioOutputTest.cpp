@@ -23,7 +23,7 @@ class SdlAudio : public SoundFixture {
         const char* old = std::getenv("SDL_AUDIODRIVER");
         saved = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
         ::setenv("SDL_AUDIODRIVER", driver, 1);
-        SetAudioOutputFactory(&MakeSdlAudioOutput);
+        system->SetAudioOutput(&MakeSdlAudioOutput);
     }
 
     void TearDown() override {
