@@ -4,16 +4,16 @@
 #include "app/Scenario.h"
 #include "app/Session.h"
 
+#include "platform/FileAccess.h"
+
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <system_error>
-#include <unistd.h>
 
 namespace {
+
+// Scenarios are written by hand; a file this large is a mistake or an attack.
+constexpr std::size_t kLargestScenario = std::size_t{16} << 20;
 
 void PrintUsage() {
     std::puts("Usage: tattoo-headless replay FILE [--frames DIR] [--sounds]\n"
@@ -71,38 +71,34 @@ int HeadlessMain(int argc, char** argv) {
         return report.matched ? 0 : 1;
     }
 
-    std::error_code ignored;
-    if (std::filesystem::is_directory(file, ignored)) {
-        std::fprintf(stderr, "tattoo-headless: %s is a folder, not a scenario\n", file.c_str());
+    std::string script;
+    std::string error;
+    if (!port::ReadRegularFile(file, "scenario", kLargestScenario, script, error)) {
+        std::fprintf(stderr, "tattoo-headless: %s\n", error.c_str());
         return 2;
     }
-    std::ifstream in(file);
-    if (!in) {
-        std::fprintf(stderr, "tattoo-headless: cannot open %s\n", file.c_str());
-        return 2;
-    }
-    std::ostringstream script;
-    script << in.rdbuf();
     bool temporaryData = false;
     if (data.empty()) {
-        data = (TemporaryFolder() / ("tattoo-scenario-" + std::to_string(::getpid()))).string();
-        std::filesystem::remove_all(data, ignored);
+        // A private folder made fresh: one at a name others can guess could be theirs.
+        if (!port::MakePrivateFolder(TemporaryFolder().string(), "tattoo-scenario-", data, error)) {
+            std::fprintf(stderr, "tattoo-headless: %s\n", error.c_str());
+            return 2;
+        }
         temporaryData = true;
     }
     if (frames.empty()) {
         frames = ".";
     }
-    std::string error;
     if (!MakeFolder(frames, error) || !MakeFolder(data, error)) {
         std::fprintf(stderr, "tattoo-headless: %s\n", error.c_str());
         return 2;
     }
     ScenarioRunner runner;
     runner.LogSounds(sounds);
-    const ScenarioResult result = runner.Run(script.str(), data, frames);
-    for (const std::string& line : result.sounds) {
-        std::printf("sound %s\n", line.c_str());
-    }
+    // Sound lines come first in the output anyway, so they go out as they happen instead of
+    // piling up: a long scenario can make millions.
+    runner.OnSound([](const std::string& line) { std::printf("sound %s\n", line.c_str()); });
+    const ScenarioResult result = runner.Run(script, data, frames);
     for (const std::string& line : result.frameHashes) {
         std::printf("frame %s\n", line.c_str());
     }
@@ -114,8 +110,11 @@ int HeadlessMain(int argc, char** argv) {
     for (const std::string& failure : result.failures) {
         std::printf("FAILED %s\n", failure.c_str());
     }
-    if (temporaryData) {
-        std::filesystem::remove_all(data, ignored);
+    if (result.failuresNotKept > 0) {
+        std::printf("FAILED and %zu more lines\n", result.failuresNotKept);
+    }
+    if (temporaryData && !port::RemoveFolderTree(data, error)) {
+        std::fprintf(stderr, "tattoo-headless: %s\n", error.c_str());
     }
     std::printf("%s\n", result.ok ? "scenario passed" : "scenario failed");
     return result.ok ? 0 : 1;

@@ -93,6 +93,11 @@ bool Compare(double actual, const std::string& op, double expected) {
     return false;
 }
 
+bool PlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of("/\\") == std::string::npos;
+}
+
 std::vector<std::int32_t> ReadScoreFile(const std::string& path, bool& exists) {
     std::ifstream file(path, std::ios::binary);
     exists = static_cast<bool>(file);
@@ -113,7 +118,11 @@ ScenarioRunner::ScenarioRunner() = default;
 
 bool ScenarioRunner::Fail(int line, const std::string& why) {
     result_.ok = false;
-    result_.failures.push_back("line " + std::to_string(line) + ": " + why);
+    if (result_.failures.size() < kFailuresKept) {
+        result_.failures.push_back("line " + std::to_string(line) + ": " + why);
+    } else {
+        ++result_.failuresNotKept;
+    }
     return false;
 }
 
@@ -137,7 +146,12 @@ void ScenarioRunner::Start(const std::string& dataFolder, int screenHeight, int 
     port::SetSoundObserver([this](const port::SoundEvent& event) {
         if (logSounds_ && game_ != nullptr) {
             std::string line = DescribeSoundEvent(*game_, event);
-            if (!line.empty()) {
+            if (line.empty()) {
+                return;
+            }
+            if (soundSink_) {
+                soundSink_(line);
+            } else {
                 result_.sounds.push_back(std::move(line));
             }
         }
@@ -367,13 +381,20 @@ bool ScenarioRunner::Command(const std::vector<std::string>& words, int line,
             return fail("no button named '" + words[1] + "'");
         }
     } else if (verb == "capture" && words.size() == 2) {
+        // A capture lands in the frames folder and nowhere else, whatever the script says.
+        if (!PlainFileName(words[1])) {
+            return fail("capture name '" + words[1] +
+                        "' is not a plain file name (no folders, no '..')");
+        }
         const std::vector<std::uint16_t> frame = Frame();
         if (frame.empty()) {
             return fail("no frame was presented to capture");
         }
         const std::string path = (std::filesystem::path(outputFolder) / words[1]).string();
-        if (!port::WriteRgb565Png(path, frame.data(), port::kPictureWidth, port::kPictureHeight)) {
-            return fail("cannot write " + path);
+        std::string error;
+        if (!port::WriteRgb565Png(path, frame.data(), port::kPictureWidth, port::kPictureHeight,
+                                  error)) {
+            return fail(error);
         }
         result_.captures.push_back(path);
         char hash[17];

@@ -15,8 +15,10 @@ class HeadlessSystem;
 
 struct ScenarioResult {
     bool ok = true;
-    std::vector<std::string> failures; // "line N: ..." for every check that did not hold
+    std::vector<std::string> failures; // "line N: ..." for the first checks that did not hold
+    std::size_t failuresNotKept = 0;   // failures beyond those, only counted
     std::vector<std::string> sounds;   // one line per sound call, when logging was asked for
+                                       // and no OnSound takes them
     std::vector<int> states;           // every state the game passed through, in order
     std::vector<std::string> captures; // the PNG files written
     // One "NAME HASH" a capture, HASH as a recording writes a frame's (16 hex digits), so a
@@ -54,6 +56,11 @@ class ScenarioRunner {
     std::vector<std::uint16_t> Frame();
     void Finish();
     void LogSounds(bool on) { logSounds_ = on; }
+    // Hands each logged sound line over as it happens instead of keeping it in the result.
+    void OnSound(std::function<void(const std::string&)> sink) { soundSink_ = std::move(sink); }
+
+    // As many failures as a reader could want; a script failing on every line keeps no more.
+    static constexpr std::size_t kFailuresKept = 1000;
 
     CGame* Game() { return game_; }
     port::HeadlessSystem* System() { return system_; }
@@ -70,5 +77,6 @@ class ScenarioRunner {
     port::HeadlessSystem* system_ = nullptr;
     ScenarioResult result_;
     bool logSounds_ = false;
+    std::function<void(const std::string&)> soundSink_;
     bool finished_ = false;
 };

@@ -7,16 +7,16 @@
 #include "game/Game.h"
 #include "gfx/PngWriter.h"
 #include "platform/AudioOutput.h"
+#include "platform/FileAccess.h"
+#include "platform/ScoreFile.h"
 #include "platform/headless/HeadlessSystem.h"
 #include "platform/replay/RecordingSystem.h"
 #include "platform/replay/ReplaySystem.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <system_error>
-#include <unistd.h>
+#include <optional>
 
 namespace {
 
@@ -92,22 +92,47 @@ std::string SessionSummary(const CGame& game) {
 namespace {
 
 const char kScoreFile[] = "/tattooscores.dat";
+constexpr std::size_t kScoreFileSize = 40; // ten 32-bit totals: all the game ever reads
 
-// A folder of its own holding the recorded score file, so the player's is never touched.
-std::filesystem::path PrepareReplayData(const port::Recording& recording, std::string& error) {
-    const std::filesystem::path dataRoot =
-        TemporaryFolder() / ("tattoo-replay-" + std::to_string(::getpid()));
-    std::error_code ignored;
-    std::filesystem::remove_all(dataRoot, ignored);
-    if (!MakeFolder(dataRoot.string(), error)) {
+// A private folder made fresh for this replay holds the recorded score file, so the player's is
+// never touched and nobody else's files or links can stand in for it.
+std::string PrepareReplayData(const port::Recording& recording, std::string& error) {
+    std::string dataRoot;
+    if (!port::MakePrivateFolder(TemporaryFolder().string(), "tattoo-replay-", dataRoot, error)) {
         return {};
     }
-    if (recording.scoreFile) {
-        std::ofstream scores(dataRoot.string() + kScoreFile, std::ios::binary);
-        scores.write(reinterpret_cast<const char*>(recording.scoreFile->data()),
-                     static_cast<std::streamsize>(recording.scoreFile->size()));
+    if (recording.scoreFile &&
+        !port::WriteFileNoLinks(dataRoot + kScoreFile, recording.scoreFile->data(),
+                                recording.scoreFile->size(), port::Creation::New, error)) {
+        // Played with no table, the replay would check a different game.
+        std::string ignored;
+        port::RemoveFolderTree(dataRoot, ignored);
+        return {};
     }
     return dataRoot;
+}
+
+// The table the game will start from, read by the score file's own rules (a regular file, the
+// bytes the game reads), so a link to a device or a FIFO can neither swamp nor stall the start.
+std::optional<std::vector<std::uint8_t>> SnapshotScores(const std::string& root) {
+    if (root.empty()) {
+        return std::nullopt;
+    }
+    const std::unique_ptr<port::ScoreFile> file = port::OpenScoreFile(root + kScoreFile);
+    std::vector<std::uint8_t> bytes(kScoreFileSize);
+    std::size_t count = 0;
+    if (file->Read(bytes.data(), bytes.size(), count) != port::ScoreFileRead::Read) {
+        return std::nullopt;
+    }
+    bytes.resize(count);
+    return bytes;
+}
+
+void RemoveReplayData(const std::string& dataRoot) {
+    std::string error;
+    if (!port::RemoveFolderTree(dataRoot, error)) {
+        std::fprintf(stderr, "tattoo: %s\n", error.c_str());
+    }
 }
 
 port::RecordingSystem* gRecorder = nullptr;
@@ -121,8 +146,10 @@ void NoteSummary(CGame& game) {
 } // namespace
 
 int RecordSession(const std::string& recordingPath) {
+    const std::optional<std::vector<std::uint8_t>> scores =
+        SnapshotScores(port::CurrentSystem().DataRoot());
     auto recorder =
-        std::make_unique<port::RecordingSystem>(port::ReleaseSystem(), recordingPath, kScoreFile);
+        std::make_unique<port::RecordingSystem>(port::ReleaseSystem(), recordingPath, scores);
     if (!recorder->IsOpen()) {
         std::fprintf(stderr, "tattoo: cannot write the recording %s\n", recordingPath.c_str());
         port::InstallSystem(recorder->Release());
@@ -132,8 +159,14 @@ int RecordSession(const std::string& recordingPath) {
     recorder->SetCheckpoint([] { return gGameMain != nullptr ? CheckpointFrame(*gGameMain) : 0; });
     port::InstallSystem(std::move(recorder));
     const int result = RunGame(NoteSummary);
-    gRecorder->Finish(gSummary);
+    std::string error;
+    const bool written = gRecorder->Finish(gSummary, error);
     gRecorder = nullptr;
+    if (!written) {
+        std::fprintf(stderr, "tattoo: the recording %s is incomplete: %s\n", recordingPath.c_str(),
+                     error.c_str());
+        return 1;
+    }
     std::fprintf(stderr, "tattoo: session recorded in %s\n", recordingPath.c_str());
     return result;
 }
@@ -153,7 +186,7 @@ ReplayReport Replay(const std::string& recordingPath, const ReplayOptions& optio
     if (!options.framesFolder.empty() && !MakeFolder(options.framesFolder, report.message)) {
         return report;
     }
-    const std::filesystem::path dataRoot = PrepareReplayData(*recording, report.message);
+    const std::string dataRoot = PrepareReplayData(*recording, report.message);
     if (dataRoot.empty()) {
         return report;
     }
@@ -161,8 +194,7 @@ ReplayReport Replay(const std::string& recordingPath, const ReplayOptions& optio
     // sound plays along with the recorded clock (ReplaySystem::OpenAudio).
     std::unique_ptr<port::System> inner =
         options.headless ? std::make_unique<port::HeadlessSystem>() : port::ReleaseSystem();
-    auto replay =
-        std::make_unique<port::ReplaySystem>(std::move(inner), *recording, dataRoot.string());
+    auto replay = std::make_unique<port::ReplaySystem>(std::move(inner), *recording, dataRoot);
     gReplayer = replay.get();
     if (options.printSounds) {
         port::SetSoundObserver([](const port::SoundEvent& event) {
@@ -174,6 +206,7 @@ ReplayReport Replay(const std::string& recordingPath, const ReplayOptions& optio
         });
     }
     std::size_t frameNumber = 0;
+    std::string framesError; // the first frame that could not be written
     gReplayer->SetCheckpoint([&]() -> std::uint64_t {
         if (gGameMain == nullptr) {
             return 0;
@@ -181,11 +214,12 @@ ReplayReport Replay(const std::string& recordingPath, const ReplayOptions& optio
         std::vector<std::uint16_t> frame;
         const std::uint64_t hash =
             CheckpointFrame(*gGameMain, options.framesFolder.empty() ? nullptr : &frame);
-        if (!options.framesFolder.empty() && hash != 0) {
+        if (!options.framesFolder.empty() && hash != 0 && framesError.empty()) {
             char name[32];
             std::snprintf(name, sizeof name, "frame-%05zu.png", frameNumber);
             port::WriteRgb565Png((std::filesystem::path(options.framesFolder) / name).string(),
-                                 frame.data(), gGameMain->screenWidth, gGameMain->screenHeight);
+                                 frame.data(), gGameMain->screenWidth, gGameMain->screenHeight,
+                                 framesError);
         }
         ++frameNumber;
         return hash;
@@ -199,12 +233,16 @@ ReplayReport Replay(const std::string& recordingPath, const ReplayOptions& optio
                          ? "replay matches the recording (" + std::to_string(report.framesChecked) +
                                " frames checked; " + gSummary + ")"
                          : gReplayer->Mismatch();
+    // Frames asked for and not written make the replay's answer incomplete, whatever it found.
+    if (!framesError.empty()) {
+        report.matched = false;
+        report.message = framesError;
+    }
     port::SetSoundObserver({});
     gReplayer = nullptr;
     if (options.headless) {
         port::InstallSystem(std::make_unique<port::HeadlessSystem>());
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(dataRoot, ignored);
+    RemoveReplayData(dataRoot);
     return report;
 }

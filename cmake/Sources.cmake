@@ -30,8 +30,10 @@ tattoo_add_files(tattoo_core
     platform/replay/Recording.cpp platform/replay/RecordingSystem.cpp
     platform/replay/ReplaySystem.cpp)
 
-# The score file's file-system half (the page's file system is a POSIX one too).
-tattoo_add_files(tattoo_core platform/posix/PosixScoreFile.cpp CONDITION UNIX)
+# The file-system halves of the score file and of the tools' own files (platform/ScoreFile.h,
+# platform/FileAccess.h); the page's file system is a POSIX one too.
+tattoo_add_files(tattoo_core platform/posix/FileAccess.cpp platform/posix/PosixScoreFile.cpp
+    CONDITION UNIX)
 
 # The desktop back end, and the desktop's main body that starts it.
 tattoo_add_files(tattoo_sdl

@@ -1,5 +1,7 @@
 #include "gfx/PngWriter.h"
 
+#include "platform/FileAccess.h"
+
 #include <vector>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -21,8 +23,20 @@
 
 namespace port {
 
-bool WriteRgb565Png(const std::string& path, const std::uint16_t* pixels, int width, int height) {
+namespace {
+
+void Append(void* context, void* data, int size) {
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(context);
+    const auto* begin = static_cast<const std::uint8_t*>(data);
+    bytes->insert(bytes->end(), begin, begin + size);
+}
+
+} // namespace
+
+bool WriteRgb565Png(const std::string& path, const std::uint16_t* pixels, int width, int height,
+                    std::string& error) {
     if (pixels == nullptr || width < 1 || height < 1) {
+        error = "cannot write " + path + ": no picture";
         return false;
     }
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
@@ -35,7 +49,14 @@ bool WriteRgb565Png(const std::string& path, const std::uint16_t* pixels, int wi
         rgb[i * 3 + 1] = static_cast<std::uint8_t>(g << 2 | g >> 4);
         rgb[i * 3 + 2] = static_cast<std::uint8_t>(b << 3 | b >> 2);
     }
-    return stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) != 0;
+    // Encoded in memory and written by us: stb's own writer follows links and cannot tell a
+    // full disk from success.
+    std::vector<std::uint8_t> png;
+    if (stbi_write_png_to_func(&Append, &png, width, height, 3, rgb.data(), width * 3) == 0) {
+        error = "cannot encode " + path;
+        return false;
+    }
+    return WriteFileNoLinks(path, png.data(), png.size(), Creation::Replace, error);
 }
 
 } // namespace port

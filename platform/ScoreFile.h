@@ -24,7 +24,8 @@ class ScoreFile {
     virtual ~ScoreFile() = default;
 
     // Waits until no other copy of the game holds the file, then holds it until this object is
-    // gone. Where the folder cannot be locked the saves go on unlocked, each still whole.
+    // gone. Where the folder cannot be locked, or another holder keeps it for more than a few
+    // seconds (one line on standard error), the save goes on unlocked, still whole.
     virtual void Lock() = 0;
 
     // Reads at most `capacity` bytes from the start of the file; `count` gets how many there

@@ -13,6 +13,7 @@
 #include "gfx/GX.h"
 #include "gfx/PicturePrefetch.h"
 #include "gfx/WindowIcon.h"
+#include "platform/FileAccess.h"
 #include "platform/headless/HeadlessSystem.h"
 #include "platform/sdl/SdlSystem.h"
 
@@ -65,10 +66,16 @@ long PeakResidentKiB() {
     return -1;
 }
 
+// A private folder made fresh: one at a name others can guess could be theirs, links and all.
 std::string TempFolder(const char* what) {
-    return (std::filesystem::temp_directory_path() /
-            ("tattoo-perf-" + std::string(what) + "-" + std::to_string(::getpid())))
-        .string();
+    std::string folder;
+    std::string error;
+    if (!port::MakePrivateFolder(std::filesystem::temp_directory_path().string(),
+                                 "tattoo-perf-" + std::string(what) + "-", folder, error)) {
+        std::fprintf(stderr, "tattoo-perf: %s\n", error.c_str());
+        std::exit(1);
+    }
+    return folder;
 }
 
 // One result line: name, value, unit. The bench script reads these.

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -23,6 +24,10 @@ ScoreFileFault currentFault = ScoreFileFault::None;
 constexpr int kMaxLinks = 40;
 // Names tried for one save's temporary file; only leftovers or planted files take the others.
 constexpr int kTemporaryNames = 100;
+
+// How long a save waits for the lock: 250 tries 20 ms apart, five seconds.
+constexpr int kLockTries = 250;
+constexpr long kLockPauseNs = 20'000'000;
 
 const char kNotRegular[] = "it is not a regular file";
 const char kReadOnly[] = "it is read-only";
@@ -122,9 +127,25 @@ void PosixScoreFile::Lock() {
         return;
     }
     // Where folders cannot be locked (some network file systems) each save is still whole; only
-    // a copy saving at the same moment elsewhere could then drop this one's total.
-    while (!(locked_ = ::flock(folderFd_, LOCK_EX) == 0) && errno == EINTR) {
+    // a copy saving at the same moment elsewhere could then drop this one's total. A holder that
+    // keeps the lock far longer than a save takes is stuck (stopped, or on a dead share): waiting
+    // for it for good would freeze the end of this game beyond any signal, so after a few
+    // seconds this save goes ahead unlocked, still whole on disk.
+    for (int tries = 0; tries < kLockTries; ++tries) {
+        if (::flock(folderFd_, LOCK_EX | LOCK_NB) == 0) {
+            locked_ = true;
+            return;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            return;
+        }
+        const struct timespec pause = {0, kLockPauseNs};
+        ::nanosleep(&pause, nullptr);
     }
+    std::fprintf(stderr,
+                 "tattoo: %s is held by another program for more than %d seconds; saving the "
+                 "high scores without waiting for it\n",
+                 path_.c_str(), kLockTries * static_cast<int>(kLockPauseNs / 1000000) / 1000);
 }
 
 ScoreFileRead PosixScoreFile::Read(std::uint8_t* bytes, std::size_t capacity, std::size_t& count) {

@@ -1,5 +1,7 @@
 #include "platform/replay/Recording.h"
 
+#include "platform/FileAccess.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cinttypes>
@@ -249,19 +251,11 @@ std::optional<Recording> ParseRecording(const std::string& text, std::string& er
 }
 
 std::optional<Recording> ReadRecordingFile(const std::string& path, std::string& error) {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        error = path + " is a folder, not a recording";
+    std::string text;
+    if (!ReadRegularFile(path, "recording", Recording::kLargestFile, text, error)) {
         return std::nullopt;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot open " + path;
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    std::optional<Recording> recording = ParseRecording(text.str(), error);
+    std::optional<Recording> recording = ParseRecording(text, error);
     if (!recording) {
         error = path + ": " + error;
     }

@@ -30,6 +30,8 @@ struct Recording {
     // Bounds a reader holds a file to, so that no crafted value overflows the game's screen
     // arithmetic or the sound clock's: far beyond any real screen or counter.
     static constexpr int kLargestScreenSide = 16384;
+    // A day of play is about 200 MB; anything longer is refused before it is read.
+    static constexpr std::size_t kLargestFile = std::size_t{1} << 28;
     static constexpr std::int64_t kHighestFrequency = 1'000'000'000'000;
 
     std::string build;

@@ -1,12 +1,12 @@
 #include "platform/replay/RecordingSystem.h"
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstring>
 
 namespace port {
 
 RecordingSystem::RecordingSystem(std::unique_ptr<System> inner, const std::string& path,
-                                 const std::string& scoreFile)
+                                 std::optional<std::vector<std::uint8_t>> scoreFile)
     : ForwardingSystem(std::move(inner)) {
     file_ = std::fopen(path.c_str(), "wb");
     if (file_ == nullptr) {
@@ -18,17 +18,15 @@ RecordingSystem::RecordingSystem(std::unique_ptr<System> inner, const std::strin
     header.screenHeight = Inner().GetSystemMetrics(SM_CYSCREEN);
     header.versionMajor = Inner().GetVersionMajor();
     header.frequency = Inner().QueryPerformanceFrequency();
-    const std::string root = Inner().DataRoot();
-    if (!root.empty()) {
-        std::ifstream scores(root + scoreFile, std::ios::binary);
-        if (scores) {
-            header.scoreFile = std::vector<std::uint8_t>(std::istreambuf_iterator<char>(scores),
-                                                         std::istreambuf_iterator<char>());
-        }
-    }
+    header.scoreFile = std::move(scoreFile);
     const std::string text = FormatHeader(header);
-    std::fputs(text.c_str(), file_);
-    std::fflush(file_);
+    Check(std::fputs(text.c_str(), file_) >= 0 && std::fflush(file_) == 0);
+}
+
+void RecordingSystem::Check(bool written) {
+    if (!written && error_ == 0) {
+        error_ = errno != 0 ? errno : EIO;
+    }
 }
 
 RecordingSystem::~RecordingSystem() {
@@ -42,10 +40,10 @@ void RecordingSystem::Write(const RecordedEvent& event) {
         return;
     }
     const std::string line = FormatEvent(event);
-    std::fputs(line.c_str(), file_);
+    Check(std::fputs(line.c_str(), file_) >= 0);
     // Messages are rare and worth having on disk at once if the game dies.
     if (event.kind == RecordedEvent::Message || ++sinceFlush_ >= 512) {
-        std::fflush(file_);
+        Check(std::fflush(file_) == 0);
         sinceFlush_ = 0;
     }
 }
@@ -80,13 +78,19 @@ std::int64_t RecordingSystem::QueryPerformanceCounter() {
     return event.counter;
 }
 
-void RecordingSystem::Finish(const std::string& final) {
+bool RecordingSystem::Finish(const std::string& final, std::string& error) {
     if (file_ == nullptr) {
-        return;
+        error = std::strerror(EBADF);
+        return false;
     }
-    std::fprintf(file_, "final %s\n", final.c_str());
-    std::fclose(file_);
+    Check(std::fprintf(file_, "final %s\n", final.c_str()) >= 0);
+    Check(std::fclose(file_) == 0);
     file_ = nullptr;
+    if (error_ != 0) {
+        error = std::strerror(error_);
+        return false;
+    }
+    return true;
 }
 
 } // namespace port

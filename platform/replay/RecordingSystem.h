@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace port {
 
@@ -15,26 +17,29 @@ class RecordingSystem : public ForwardingSystem {
     using Checkpoint = std::function<std::uint64_t()>;
     static constexpr std::uint64_t kCheckpointInterval = 200; // idle loops between checkpoints
 
-    // scoreFile is the score file's path below DataRoot(), snapshotted at the start.
+    // scoreFile is the score table the game starts from (none: there is no readable file).
     RecordingSystem(std::unique_ptr<System> inner, const std::string& path,
-                    const std::string& scoreFile);
+                    std::optional<std::vector<std::uint8_t>> scoreFile);
     ~RecordingSystem() override;
 
     bool IsOpen() const { return file_ != nullptr; }
     void SetCheckpoint(Checkpoint checkpoint) { checkpoint_ = std::move(checkpoint); }
-    // Writes how the session ended and closes the file.
-    void Finish(const std::string& final);
+    // Writes how the session ended and closes the file. False, with the reason, when any of the
+    // recording failed to reach the file (a full disk), so it must not be called recorded.
+    bool Finish(const std::string& final, std::string& error);
 
     bool PeekMessage(MSG& message) override;
     std::int64_t QueryPerformanceCounter() override;
 
   private:
     void Write(const RecordedEvent& event);
+    void Check(bool written);
 
     std::FILE* file_ = nullptr;
     Checkpoint checkpoint_;
     std::uint64_t idleCount_ = 0;
     std::uint64_t sinceFlush_ = 0;
+    int error_ = 0; // the first write that failed, as errno
 };
 
 } // namespace port

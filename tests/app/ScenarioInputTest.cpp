@@ -6,8 +6,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -56,6 +59,10 @@ TEST_F(ScenarioInputTest, RefusesArgumentsTheGameCannotTakeNamingTheLine) {
         {"start\nexpect state =~ 0\n", "line 2: unknown operator '=~' (==, !=, <, <=, >, >= or ~)"},
         {"start\nexpect state = 0\n", "line 2: unknown operator '='"},
         {"start\nexpect-scores 1e10\n", "line 2: bad score '1e10'"},
+        {"start\ncapture ../up.png\n", "line 2: capture name '../up.png' is not a plain file"},
+        {"start\ncapture /tmp/x.png\n", "line 2: capture name '/tmp/x.png' is not a plain file"},
+        {"start\ncapture a/b.png\n", "line 2: capture name 'a/b.png' is not a plain file"},
+        {"start\ncapture ..\n", "line 2: capture name '..' is not a plain file"},
     };
     for (const auto& c : cases) {
         const ScenarioResult result = Run(c.script);
@@ -81,6 +88,27 @@ TEST_F(ScenarioInputTest, ADataFolderThatCannotBeMadeIsAFailureNotAnException) {
     ASSERT_FALSE(result.failures.empty());
     EXPECT_EQ(result.failures[0].rfind("cannot create the folder " + data + ": ", 0), 0u)
         << result.failures[0];
+}
+
+// A script failing on every line, or sounding without end, must not keep it all: failures past
+// the first thousand are only counted, and sound lines go out as they happen.
+TEST_F(ScenarioInputTest, WhatALongScenarioKeepsIsBounded) {
+    std::string script;
+    for (int i = 0; i < 2500; ++i) {
+        script += "tick 1\n"; // before start: a failure each
+    }
+    script += "log-sounds\nstart\nwait 0.6\npress mmStartGame\n";
+    ScenarioRunner runner;
+    std::vector<std::string> heard;
+    runner.OnSound([&heard](const std::string& line) { heard.push_back(line); });
+    const ScenarioResult result = runner.Run(script, (folder / "data").string(), folder.string());
+    EXPECT_FALSE(result.ok);
+    ASSERT_EQ(result.failures.size(), ScenarioRunner::kFailuresKept);
+    EXPECT_EQ(result.failures.front(), "line 1: 'tick' before 'start'");
+    EXPECT_EQ(result.failures.back(), "line 1000: 'tick' before 'start'");
+    EXPECT_EQ(result.failuresNotKept, 1500u);
+    EXPECT_TRUE(result.sounds.empty());
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "play clickSound"), heard.end());
 }
 
 } // namespace

@@ -9,12 +9,16 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -30,7 +34,9 @@ class ReplayTest : public ::testing::Test {
     void TearDown() override { std::filesystem::remove_all(folder); }
 
     // A short session: a window, a press, two clock readings, idle loops, a checkpoint.
-    std::unique_ptr<port::RecordingSystem> Record(const std::filesystem::path& file) {
+    std::unique_ptr<port::RecordingSystem>
+    Record(const std::filesystem::path& file,
+           std::optional<std::vector<std::uint8_t>> scores = std::nullopt) {
         auto headless = std::make_unique<port::HeadlessSystem>();
         headless->SetScreenSize(240, 300);
         headless->SetVersionMajor(5);
@@ -38,7 +44,7 @@ class ReplayTest : public ::testing::Test {
         headless->SetCounter(42);
         auto* raw = headless.get();
         auto recorder = std::make_unique<port::RecordingSystem>(std::move(headless), file.string(),
-                                                                "/scores.dat");
+                                                                std::move(scores));
         recorder->CreateWindow("Tattoo", 240, 320, nullptr);
         raw->PostMessage(port::WM_LBUTTONDOWN, 1, port::MakePointParam(10, 200));
         recorder->SetCheckpoint([] { return std::uint64_t{0xfeed}; });
@@ -52,16 +58,17 @@ class ReplayTest : public ::testing::Test {
         return recorder;
     }
 
+    static void Finish(port::RecordingSystem& recorder, const std::string& final) {
+        std::string error;
+        ASSERT_TRUE(recorder.Finish(final, error)) << error;
+    }
+
     std::filesystem::path folder;
 };
 
 TEST_F(ReplayTest, RecordsEverythingTheGameTakes) {
-    {
-        std::ofstream scores(folder / "scores.dat", std::ios::binary);
-        scores << "AB";
-    }
     const auto file = folder / "session.rec";
-    Record(file)->Finish("state 0");
+    Finish(*Record(file, std::vector<std::uint8_t>{'A', 'B'}), "state 0");
     std::string error;
     auto recording = port::ReadRecordingFile(file.string(), error);
     ASSERT_TRUE(recording) << error;
@@ -89,9 +96,19 @@ TEST_F(ReplayTest, RecordsEverythingTheGameTakes) {
     EXPECT_EQ(recording->events, expected);
 }
 
+// A recording that did not reach the disk whole (a full disk: /dev/full) must not be called
+// recorded.
+TEST_F(ReplayTest, ARecordingThatCouldNotBeWrittenSaysSo) {
+    auto recorder = Record("/dev/full");
+    ASSERT_TRUE(recorder->IsOpen());
+    std::string error;
+    EXPECT_FALSE(recorder->Finish("state 0", error));
+    EXPECT_EQ(error, std::strerror(ENOSPC));
+}
+
 TEST_F(ReplayTest, ReplayAnswersFromTheRecordingAndNoticesDivergence) {
     const auto file = folder / "session.rec";
-    Record(file)->Finish("done");
+    Finish(*Record(file), "done");
     std::string error;
     auto recording = port::ReadRecordingFile(file.string(), error);
     ASSERT_TRUE(recording) << error;
@@ -119,7 +136,7 @@ TEST_F(ReplayTest, ReplayAnswersFromTheRecordingAndNoticesDivergence) {
 
 TEST_F(ReplayTest, AFrameThatDiffersEndsTheReplay) {
     const auto file = folder / "session.rec";
-    Record(file)->Finish("done");
+    Finish(*Record(file), "done");
     std::string error;
     auto recording = port::ReadRecordingFile(file.string(), error);
     ASSERT_TRUE(recording) << error;
@@ -134,7 +151,7 @@ TEST_F(ReplayTest, AFrameThatDiffersEndsTheReplay) {
 
 TEST_F(ReplayTest, AFullReplayMatchesItsFinalLine) {
     const auto file = folder / "session.rec";
-    Record(file)->Finish("state 0 total 5");
+    Finish(*Record(file), "state 0 total 5");
     std::string error;
     auto recording = port::ReadRecordingFile(file.string(), error);
     ASSERT_TRUE(recording) << error;

@@ -57,6 +57,19 @@ expect 1 "out:cannot create the folder file: a file of that name is in the way" 
     "$headless" replay empty.rec --frames file
 expect 1 "out:cannot create the folder file/frames: Not a directory" \
     "$headless" replay empty.rec --frames file/frames
+# Inputs that are no files, or far too large ones, are refused at once: never read without end
+# (/dev/zero), never waited for (a FIFO with no writer).
+mkfifo fifo
+truncate -s 300M huge.rec
+truncate -s 17M huge.scn
+expect 1 "out:/dev/zero is no file, not a recording" timeout 20 "$headless" replay /dev/zero
+expect 1 "out:fifo is no file, not a recording" timeout 20 "$headless" replay fifo
+expect 2 "tattoo-headless: /dev/zero is no file, not a scenario" timeout 20 "$headless" scenario /dev/zero
+expect 2 "tattoo-headless: fifo is no file, not a scenario" timeout 20 "$headless" scenario fifo
+expect 1 "out:huge.rec is too large for a recording (314572800 bytes; at most 268435456)" \
+    "$headless" replay huge.rec
+expect 2 "tattoo-headless: huge.scn is too large for a scenario (17825792 bytes; at most 16777216)" \
+    "$headless" scenario huge.scn
 # A TMPDIR that names no folder: the temporary data go to /tmp instead.
 TMPDIR=$work/file "$headless" scenario short.scn >out.log 2>&1 ||
     fail "a scenario with TMPDIR set to a file failed: $(cat out.log)"

@@ -3,10 +3,13 @@
 // also when copies are killed in the middle of their save.
 #include "tests/tattoo/ScoreFileFixture.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -231,6 +234,58 @@ TEST_F(ScoreFileCopiesTest, CopyKilledHoldingTheLockMidSaveHoldsNobodyUp) {
     ASSERT_TRUE(final.has_value());
     EXPECT_EQ(ZerosIn(*final), kCopies - 1) << Hex(final);
     EXPECT_TRUE(NoTemporaryLeft());
+}
+
+// A holder that never lets go (stopped, wedged, or another user's program) must not freeze the
+// end of a game: the save waits a few seconds, says so, and goes ahead.
+TEST_F(ScoreFileCopiesTest, ALockHeldForGoodDelaysTheSaveOnlyAFewSeconds) {
+    WriteFile(EncodeTable(kStart));
+    game->totalScore = 7;
+    int held[2];
+    ASSERT_EQ(::pipe(held), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const int folder = ::open(dataRoot.c_str(), O_RDONLY | O_DIRECTORY);
+        const bool locked = folder >= 0 && ::flock(folder, LOCK_EX) == 0;
+        [[maybe_unused]] const ssize_t told = ::write(held[1], locked ? "y" : "n", 1);
+        for (;;) {
+            ::pause();
+        }
+    }
+    char answer = 0;
+    ASSERT_EQ(::read(held[0], &answer, 1), 1);
+    ASSERT_EQ(answer, 'y');
+
+    const std::filesystem::path said = dataRoot / "stderr.txt";
+    const pid_t saver = ::fork();
+    if (saver == 0) {
+        const int out = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, STDERR_FILENO);
+        game->RecordTotal();
+        ::_exit(0);
+    }
+    // Far beyond the few seconds asked for: only a save that waits for good gets here.
+    int status = 0;
+    pid_t ended = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((ended = ::waitpid(saver, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < giveUp) {
+        ::usleep(20'000);
+    }
+    if (ended == 0) {
+        ::kill(saver, SIGKILL);
+        ::waitpid(saver, &status, 0);
+    }
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ASSERT_EQ(ended, saver) << "the save still waits for the lock after a minute";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadFile(), EncodeTable({7, -1, -2, -3, -4, -5, -6, -7, -8, -9}));
+    const std::optional<ScoreBytes> line = ReadBytes(said);
+    ASSERT_TRUE(line.has_value());
+    const std::string text(line->begin(), line->end());
+    EXPECT_NE(text.find("is held by another program"), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
 }
 
 } // namespace
