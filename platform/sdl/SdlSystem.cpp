@@ -12,7 +12,14 @@
 #include "platform/sdl/SdlPresenter.h"
 
 #include <SDL.h>
+
+// Where SDL's video driver is X11 or Wayland: the desktops that need a display named in the
+// environment, and whose Xlib may be reached at run time.
+#if !defined(_WIN32) && !defined(__APPLE__)
+#define TATTOO_X11_DESKTOP 1
 #include <dlfcn.h>
+#include <unistd.h>
+#endif
 
 #if defined(__linux__)
 #include <sys/resource.h>
@@ -560,6 +567,7 @@ class SdlSystem final : public System {
 
 } // namespace
 
+#if defined(TATTOO_X11_DESKTOP)
 namespace {
 
 // When the X server goes away (the session ends, a forwarded connection drops), Xlib's own
@@ -590,7 +598,45 @@ void HandleLostDisplay() {
     dlclose(x11); // SDL keeps the library loaded
 }
 
+// Left to itself SDL falls back to an invisible off-screen driver when there is no display, and
+// the game would run unseen; only a driver the player names explicitly may be one. False when
+// neither X11 nor Wayland is named.
+bool ChooseVideoDriver(std::string* error) {
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    if (requested != nullptr && *requested != '\0') {
+        return true;
+    }
+    std::string drivers;
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if (x11 != nullptr && *x11 != '\0') {
+        drivers += "x11,";
+    }
+    if (wayland != nullptr && *wayland != '\0') {
+        drivers += "wayland,";
+    }
+    if (drivers.empty()) {
+        if (error != nullptr) {
+            *error = "no display to open the game window on (DISPLAY and WAYLAND_DISPLAY "
+                     "are not set)";
+        }
+        return false;
+    }
+    drivers.pop_back();
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    return true;
+}
+
 } // namespace
+#else
+namespace {
+// Elsewhere SDL's own video driver is the desktop's, and a lost display is SDL's to report.
+void HandleLostDisplay() {}
+bool ChooseVideoDriver(std::string*) {
+    return true;
+}
+} // namespace
+#endif
 
 bool UseSdlSystem(std::string* error) {
     // Frames are scaled by our own code into the window surface; SDL must not put a GPU
@@ -599,28 +645,8 @@ bool UseSdlSystem(std::string* error) {
     // A touch is the stylus once: as the mouse event SDL makes of it, never as a finger too.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    // Left to itself SDL falls back to an invisible off-screen driver when there is no display,
-    // and the game would run unseen; only a driver the player names explicitly may be one.
-    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
-    if (requested == nullptr || *requested == '\0') {
-        std::string drivers;
-        const char* x11 = SDL_getenv("DISPLAY");
-        const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
-        if (x11 != nullptr && *x11 != '\0') {
-            drivers += "x11,";
-        }
-        if (wayland != nullptr && *wayland != '\0') {
-            drivers += "wayland,";
-        }
-        if (drivers.empty()) {
-            if (error != nullptr) {
-                *error = "no display to open the game window on (DISPLAY and WAYLAND_DISPLAY "
-                         "are not set)";
-            }
-            return false;
-        }
-        drivers.pop_back();
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    if (!ChooseVideoDriver(error)) {
+        return false;
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         if (error != nullptr) {
