@@ -394,7 +394,7 @@ bool ScenarioRunner::Command(const std::vector<std::string>& words, int line,
         const std::string path =
             port::Utf8FromPath(port::PathFromUtf8(outputFolder) / port::PathFromUtf8(words[1]));
         std::string error;
-        if (!port::WriteRgb565Png(path, frame.data(), port::kDisplayWidth, port::kDisplayHeight,
+        if (!port::WriteRgb565Png(path, frame.data(), port::kPictureWidth, port::kPictureHeight,
                                   error)) {
             return fail(error);
         }

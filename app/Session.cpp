@@ -146,20 +146,6 @@ void NoteSummary(CGame& game) {
     gSummary = SessionSummary(game);
 }
 
-// Sound in a headless replay plays along with the recorded clock, so one-shots end as they did.
-bool ReplayAudioClock(port::AudioClockReading* reading) {
-    if (gReplayer == nullptr) {
-        return false;
-    }
-    reading->ticks = gReplayer->LastCounter();
-    reading->frequency = gReplayer->Recorded().frequency;
-    return reading->frequency > 0;
-}
-
-std::unique_ptr<port::AudioOutput> MakeReplayAudioOutput() {
-    return std::make_unique<port::DevicelessAudioOutput>(&ReplayAudioClock);
-}
-
 } // namespace
 
 int RecordSession(const std::string& recordingPath) {
@@ -208,14 +194,11 @@ ReplayReport Replay(const std::string& recordingPath, const ReplayOptions& optio
         return report;
     }
     // In a window the installed back end (and its sound device) stays underneath; headless,
-    // sound plays along with the recorded clock.
+    // sound plays along with the recorded clock (ReplaySystem::OpenAudio).
     std::unique_ptr<port::System> inner =
         options.headless ? std::make_unique<port::HeadlessSystem>() : port::ReleaseSystem();
     auto replay = std::make_unique<port::ReplaySystem>(std::move(inner), *recording, dataRoot);
     gReplayer = replay.get();
-    if (options.headless) {
-        port::SetAudioOutputFactory(&MakeReplayAudioOutput);
-    }
     if (options.printSounds) {
         port::SetSoundObserver([](const port::SoundEvent& event) {
             const std::string line =
@@ -259,7 +242,6 @@ ReplayReport Replay(const std::string& recordingPath, const ReplayOptions& optio
         report.message = framesError;
     }
     port::SetSoundObserver({});
-    port::SetAudioOutputFactory(nullptr);
     gReplayer = nullptr;
     if (options.headless) {
         port::InstallSystem(std::make_unique<port::HeadlessSystem>());

@@ -7,7 +7,6 @@
 #include "gfx/PicturePrefetch.h"
 #include "gfx/WindowIcon.h"
 #include "platform/System.h"
-#include "platform/sdl/SdlAudioOutput.h"
 #include "platform/sdl/SdlSystem.h"
 
 #include <cstdio>
@@ -67,8 +66,6 @@ int TattooMain(int argc, char** argv) {
         return 1;
     }
     port::SetWindowIcon(port::LoadWindowIcon());
-    // Before LoadAssets starts the sound system; without a sound device the game plays silent.
-    port::UseSdlAudioOutput();
     int result = 0;
     if (!record.empty()) {
         result = RecordSession(record);

@@ -4,6 +4,7 @@
 #include "audio/OggDecoder.h"
 #include "audio/SamplePrefetch.h"
 #include "platform/AudioOutput.h"
+#include "platform/System.h"
 
 #include <memory>
 #include <mutex>
@@ -102,7 +103,7 @@ bool FSOUND_Init(int mixrate, int maxchannels, unsigned int) {
         return false;
     }
     auto mixer = std::make_unique<Mixer>(mixrate, maxchannels);
-    auto output = CreateAudioOutput();
+    auto output = CurrentSystem().OpenAudio();
     Mixer* target = mixer.get();
     const bool opened = output && output->Open(mixrate, [target](std::int16_t* out, int frames) {
         if (out != nullptr) {

@@ -1,8 +1,8 @@
 #pragma once
 // Our own sample player under the FSOUND names the game calls. Samples are decoded whole at load
 // time (Ogg Vorbis from memory) to mono 16-bit at their own rate; the mixer plays them on a fixed
-// set of channels. The output is the device-less one (tests, headless runs) unless the SDL game
-// installs its device with UseSdlAudioOutput (platform/sdl/SdlAudioOutput.h).
+// set of channels. The output is the one the back end opens (System::OpenAudio): a device in the
+// window or the page, the device-less one in tests and headless runs.
 #include <cstdint>
 #include <functional>
 #include <optional>

@@ -25,14 +25,14 @@ tattoo_add_files(tattoo_core
 tattoo_add_files(tattoo_core
     platform/AudioOutput.cpp platform/DecodingAhead.cpp platform/LogMessage.cpp
     platform/Presentation.cpp platform/Resources.cpp platform/SleepingWork.cpp platform/System.cpp
-    platform/kit/FrameScaler.cpp platform/kit/Letterbox.cpp
+    platform/kit/FrameScaler.cpp platform/kit/Letterbox.cpp platform/kit/Stylus.cpp
     platform/headless/HeadlessSystem.cpp
     platform/replay/Recording.cpp platform/replay/RecordingSystem.cpp
     platform/replay/ReplaySystem.cpp)
 
-# The file-system halves: the score file's and the tools' careful file access (the page's file
-# system is a POSIX one too).
-tattoo_add_files(tattoo_core platform/posix/PosixScoreFile.cpp platform/FileAccess.cpp
+# The file-system halves of the score file and of the tools' own files (platform/ScoreFile.h,
+# platform/FileAccess.h); the page's file system is a POSIX one too.
+tattoo_add_files(tattoo_core platform/posix/FileAccess.cpp platform/posix/PosixScoreFile.cpp
     CONDITION UNIX)
 # Windows's half, and the Win32 calls of the entries (arguments, console, end requests) and of
 # the desktop back end (the render thread's priority and paced sleep).

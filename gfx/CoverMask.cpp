@@ -21,16 +21,16 @@ void CCoverMask::Clear() {
         std::memset(spanLeft + touchedBegin, 0, rows * sizeof spanLeft[0]);
         std::memset(spanRight + touchedBegin, 0, rows * sizeof spanRight[0]);
     }
-    touchedBegin = kHeight;
+    touchedBegin = port::kPictureHeight;
     touchedEnd = 0;
 }
 
 void CCoverMask::CoverRect(std::int64_t left, std::int64_t top, std::int64_t right,
                            std::int64_t bottom) {
     top = std::max<std::int64_t>(top, 0);
-    bottom = std::min<std::int64_t>(bottom, kHeight);
+    bottom = std::min<std::int64_t>(bottom, port::kPictureHeight);
     left = std::max<std::int64_t>(left, 0);
-    right = std::min<std::int64_t>(right, kWidth);
+    right = std::min<std::int64_t>(right, port::kPictureWidth);
     if (left >= right || top >= bottom) {
         return;
     }
@@ -59,7 +59,7 @@ void CCoverMask::CoverRect(std::int64_t left, std::int64_t top, std::int64_t rig
 
 bool CCoverMask::CoversSpan(int row, int left, int right) const {
     left = std::max(left, 0);
-    right = std::min(right, kWidth);
+    right = std::min(right, port::kPictureWidth);
     if (left >= right) {
         return true;
     }

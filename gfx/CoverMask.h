@@ -3,15 +3,15 @@
 // overwrite, whatever lies under them then: what is drawn before may leave them out. A pixel is
 // only ever marked when it is sure to be written over, so leaving out marked pixels never
 // changes a frame; marking too few only costs time.
+#include "platform/Presentation.h"
+
 #include <bit>
 #include <cstdint>
 #include <vector>
 
 class CCoverMask {
   public:
-    static constexpr int kWidth = 240;
-    static constexpr int kHeight = 320;
-    static constexpr int kWords = (kWidth + 63) / 64;
+    static constexpr int kWords = (port::kPictureWidth + 63) / 64;
 
     // Nothing covered.
     void Clear();
@@ -19,8 +19,8 @@ class CCoverMask {
     // Columns left .. right - 1 of the row, as far as they lie in the buffer.
     void CoverSpan(std::int64_t row, std::int64_t left, std::int64_t right) {
         left = left > 0 ? left : 0;
-        right = right < kWidth ? right : kWidth;
-        if (row < 0 || row >= kHeight || left >= right) {
+        right = right < port::kPictureWidth ? right : port::kPictureWidth;
+        if (row < 0 || row >= port::kPictureHeight || left >= right) {
             return;
         }
         const int r = static_cast<int>(row);
@@ -65,7 +65,7 @@ class CCoverMask {
     // The first column from `from` on, before `end`, that is covered (or, with covered false,
     // that is not); end if there is none.
     int NextColumn(int row, int from, int end, bool covered) const {
-        end = end < kWidth ? end : kWidth;
+        end = end < port::kPictureWidth ? end : port::kPictureWidth;
         int column = from > 0 ? from : 0;
         while (column < end) {
             std::uint64_t word = bits[row][column >> 6];
@@ -106,11 +106,12 @@ class CCoverMask {
 
   private:
     static_assert(kWords == 4, "RowTouched and RowFull read four words");
-    static constexpr std::uint64_t kLastWordFull = (std::uint64_t{1} << (kWidth - 192)) - 1;
-    std::uint64_t bits[kHeight][kWords] = {};
-    std::int16_t spanLeft[kHeight] = {};
-    std::int16_t spanRight[kHeight] = {};
+    static constexpr std::uint64_t kLastWordFull =
+        (std::uint64_t{1} << (port::kPictureWidth - 192)) - 1;
+    std::uint64_t bits[port::kPictureHeight][kWords] = {};
+    std::int16_t spanLeft[port::kPictureHeight] = {};
+    std::int16_t spanRight[port::kPictureHeight] = {};
     // Rows touchedBegin .. touchedEnd - 1 may hold marks; all others are clear.
     int touchedBegin = 0;
-    int touchedEnd = kHeight;
+    int touchedEnd = port::kPictureHeight;
 };

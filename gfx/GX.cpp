@@ -7,7 +7,7 @@
 namespace port {
 namespace {
 
-constexpr std::size_t kPixels = static_cast<std::size_t>(kDisplayWidth) * kDisplayHeight;
+constexpr std::size_t kPixels = kPicturePixels;
 
 struct Display {
     std::mutex drawLock;  // held between GXBeginDraw and GXEndDraw
@@ -27,7 +27,7 @@ Display& TheDisplay() {
 } // namespace
 
 GXDisplayProperties GXGetDisplayProperties() {
-    return GXDisplayProperties{kDisplayWidth, kDisplayHeight, 2, 2 * kDisplayWidth, 16,
+    return GXDisplayProperties{kPictureWidth, kPictureHeight, 2, 2 * kPictureWidth, 16,
                                kGXFormat565};
 }
 
@@ -65,7 +65,7 @@ int GXEndDraw() {
     frame.pixels = display.completed.data();
     frame.previous = frame.number == 1 ? nullptr : display.frameBuffer.data();
     // Still under the draw lock: no other frame can replace these pixels during the call.
-    PresentFrame(frame);
+    CurrentSystem().PresentFrame(frame);
     display.drawLock.unlock();
     return 1;
 }

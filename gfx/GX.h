@@ -1,8 +1,7 @@
 #pragma once
 // The display library the game was written against, answered for the handheld's 240 x 320
 // RGB565 screen. The frame buffer belongs to this layer; every completed frame is handed down to
-// the frame sink a back end installed (port::PresentFrame), and the newest one can be copied
-// from here.
+// the back end (System::PresentFrame), and the newest one can be copied from here.
 #include "platform/System.h"
 
 #include <cstdint>
@@ -21,8 +20,6 @@ struct GXDisplayProperties {
 
 constexpr unsigned int GX_FULLSCREEN = 1;
 constexpr std::uint32_t kGXFormat565 = 0x0080;
-constexpr int kDisplayWidth = kFrameWidth;
-constexpr int kDisplayHeight = kFrameHeight;
 
 // Constant answers, so it is safe during static initialisation, before anything is opened.
 GXDisplayProperties GXGetDisplayProperties();
@@ -35,7 +32,7 @@ int GXCloseDisplay();
 
 // Number of frames completed since the process started.
 std::uint64_t CompletedFrameCount();
-// Copies the newest completed frame (kDisplayWidth x kDisplayHeight RGB565) and returns its
+// Copies the newest completed frame (kPictureWidth x kPictureHeight RGB565) and returns its
 // number, or 0 when no frame was completed yet.
 std::uint64_t CopyNewestFrame(std::vector<std::uint16_t>& out);
 // The same into `out`, which takes `count` pixels (at most the frame's; the rest is left alone).

@@ -115,7 +115,7 @@ void CKeyedRuns::Cover(CCoverMask& mask, const NativeBitmap* image, std::int64_t
         return;
     }
     const std::int64_t firstRow = std::max<std::int64_t>(0, -y);
-    const std::int64_t endRow = std::min<std::int64_t>(height, CCoverMask::kHeight - y);
+    const std::int64_t endRow = std::min<std::int64_t>(height, port::kPictureHeight - y);
     for (std::int64_t row = firstRow; row < endRow; ++row) {
         const auto r = static_cast<std::size_t>(row);
         for (std::uint32_t i = rowStarts[r]; i < rowStarts[r + 1]; ++i) {

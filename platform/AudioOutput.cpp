@@ -1,17 +1,13 @@
 #include "platform/AudioOutput.h"
 
-#include "platform/headless/HeadlessSystem.h"
-
 #include <algorithm>
-#include <atomic>
+#include <utility>
 
 namespace port {
 namespace {
 
 constexpr std::int64_t kMaxCatchUpSeconds = 60;
 constexpr std::uint64_t kRestartSeconds = std::uint64_t{1} << 31;
-
-std::atomic<AudioOutputFactory> gFactory{nullptr};
 
 class MissingAudioOutput : public AudioOutput {
   public:
@@ -23,18 +19,7 @@ class MissingAudioOutput : public AudioOutput {
 
 } // namespace
 
-bool HeadlessAudioClock(AudioClockReading* reading) {
-    HeadlessSystem* system = Headless();
-    if (system == nullptr) {
-        return false;
-    }
-    reading->frequency = system->QueryPerformanceFrequency();
-    reading->ticks = system->QueryPerformanceCounter();
-    return reading->frequency > 0;
-}
-
-DevicelessAudioOutput::DevicelessAudioOutput(AudioClock clock) : clock_(clock) {}
-DevicelessAudioOutput::DevicelessAudioOutput() : clock_(&HeadlessAudioClock) {}
+DevicelessAudioOutput::DevicelessAudioOutput(AudioClock clock) : clock_(std::move(clock)) {}
 
 bool DevicelessAudioOutput::Open(int rate, AudioRender render) {
     std::lock_guard<std::mutex> guard(mutex_);
@@ -112,21 +97,8 @@ void DevicelessAudioOutput::PassUnheard(std::int64_t frames) {
     }
 }
 
-std::unique_ptr<AudioOutput> MakeDevicelessAudioOutput() {
-    return std::make_unique<DevicelessAudioOutput>();
-}
-
 std::unique_ptr<AudioOutput> MakeMissingAudioOutput() {
     return std::make_unique<MissingAudioOutput>();
-}
-
-void SetAudioOutputFactory(AudioOutputFactory factory) {
-    gFactory.store(factory);
-}
-
-std::unique_ptr<AudioOutput> CreateAudioOutput() {
-    AudioOutputFactory factory = gFactory.load();
-    return factory != nullptr ? factory() : MakeDevicelessAudioOutput();
 }
 
 } // namespace port

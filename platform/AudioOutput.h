@@ -1,6 +1,7 @@
 #pragma once
-// Where mixed sound goes: an audio device (SDL2 in the real game) or the device-less output of
-// tests and headless runs. Audio is mono, signed 16-bit, at the rate the output was opened with.
+// Where mixed sound goes: an audio device (SDL2 on the desktop, Web Audio on the page) or the
+// device-less output of tests and headless runs, as the back end's System::OpenAudio makes it.
+// Audio is mono, signed 16-bit, at the rate the output was opened with.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,28 +23,32 @@ class AudioOutput {
     // While locked, `render` is not running and does not start.
     virtual void Lock() = 0;
     virtual void Unlock() = 0;
+    // False for an output that only follows a clock: a back end that answers the clock itself
+    // (a replay) then gives its own clock to the device-less output instead.
+    virtual bool HasDevice() const { return true; }
 };
 
-// The simulated clock in seconds the device-less output plays along with; false: no clock.
+// The clock the device-less output plays along with; false: no clock.
 struct AudioClockReading {
     std::int64_t ticks;
     std::int64_t frequency;
 };
-using AudioClock = bool (*)(AudioClockReading* reading);
+using AudioClock = std::function<bool(AudioClockReading* reading)>;
 
-// An output without a device. Time passes with the clock (by default the headless back end's
-// simulated counter): each Lock first lets the time
-// since the last one pass unheard, so one-shots end and free their channels as they would on a
-// device. At most 60 seconds pass at once. Pull mixes audio for a test, counting as played time.
+// An output without a device. Time passes with the clock (the headless back end's simulated
+// counter, or a replay's recorded one): each Lock first lets the time since the last one pass
+// unheard, so one-shots end and free their channels as they would on a device. At most 60
+// seconds pass at once. Pull mixes audio for a test, counting as played time. Without a clock
+// time passes only by Pull.
 class DevicelessAudioOutput : public AudioOutput {
   public:
     explicit DevicelessAudioOutput(AudioClock clock);
-    DevicelessAudioOutput();
 
     bool Open(int rate, AudioRender render) override;
     void Close() override;
     void Lock() override;
     void Unlock() override;
+    bool HasDevice() const override { return false; }
 
     void Pull(std::int16_t* out, int frames);
 
@@ -61,18 +66,7 @@ class DevicelessAudioOutput : public AudioOutput {
     std::int64_t framesPlayed_ = 0;
 };
 
-// The simulated counter of the headless back end; false under any other back end. A replaying
-// back end answers each counter read from its recording, so reading it here would use up a
-// recorded value: a replay passes its own clock to DevicelessAudioOutput instead.
-bool HeadlessAudioClock(AudioClockReading* reading);
-
-std::unique_ptr<AudioOutput> MakeDevicelessAudioOutput();
 // An output whose Open always fails, as on a machine without a sound card.
 std::unique_ptr<AudioOutput> MakeMissingAudioOutput();
-
-// The output FSOUND_Init opens: made by the installed factory, the device-less one by default.
-using AudioOutputFactory = std::unique_ptr<AudioOutput> (*)();
-void SetAudioOutputFactory(AudioOutputFactory factory); // nullptr: the device-less default
-std::unique_ptr<AudioOutput> CreateAudioOutput();
 
 } // namespace port

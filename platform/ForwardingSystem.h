@@ -37,6 +37,8 @@ class ForwardingSystem : public System {
     std::string DataRoot() override { return inner_->DataRoot(); }
     void DataFileSaved(const std::string& path) override { inner_->DataFileSaved(path); }
     void SetWindowIcon(const IconImage& icon) override { inner_->SetWindowIcon(icon); }
+    void PresentFrame(const Frame& frame) override { inner_->PresentFrame(frame); }
+    std::unique_ptr<AudioOutput> OpenAudio() override { return inner_->OpenAudio(); }
 
     System& Inner() { return *inner_; }
     // Hands the back end below back, leaving this one empty.

@@ -1,26 +1,20 @@
 #include "platform/Presentation.h"
 
 #include <algorithm>
-#include <atomic>
 
 namespace port {
-namespace {
-std::atomic<FrameSink*> installedSink{nullptr};
-} // namespace
 
 bool Frame::Changed() const {
-    constexpr std::size_t kPixels = static_cast<std::size_t>(kFrameWidth) * kFrameHeight;
-    return previous == nullptr || !std::equal(pixels, pixels + kPixels, previous);
+    return previous == nullptr || !std::equal(pixels, pixels + kPicturePixels, previous);
 }
 
-void SetFrameSink(FrameSink* sink) {
-    installedSink.store(sink);
-}
-
-void PresentFrame(const Frame& frame) {
-    if (FrameSink* sink = installedSink.load()) {
-        sink->PresentFrame(frame);
+std::uint64_t HashFrame(const std::uint16_t* pixels, std::size_t count) {
+    std::uint64_t hash = 1469598103934665603ull;
+    for (std::size_t i = 0; i < count; ++i) {
+        hash = (hash ^ (pixels[i] & 0xFF)) * 1099511628211ull;
+        hash = (hash ^ (pixels[i] >> 8)) * 1099511628211ull;
     }
+    return hash;
 }
 
 } // namespace port

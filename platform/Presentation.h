@@ -1,18 +1,21 @@
 #pragma once
-// What the layers above hand a back end to show: finished frames from the display layer (through
-// the frame sink the back end installs) and the window's icon (System::SetWindowIcon).
+// What the layers above hand a back end to show: finished frames from the display layer
+// (System::PresentFrame) and the window's icon (System::SetWindowIcon).
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace port {
 
-constexpr int kFrameWidth = 240;
-constexpr int kFrameHeight = 320;
+// The handheld's screen: every frame, the back buffer and the display are this size.
+constexpr int kPictureWidth = 240;
+constexpr int kPictureHeight = 320;
+constexpr std::size_t kPicturePixels = static_cast<std::size_t>(kPictureWidth) * kPictureHeight;
 
 // One finished frame. The pixels belong to the display layer and stay valid only during the
 // call that hands them over; a back end that shows them later keeps its own copy.
 struct Frame {
-    const std::uint16_t* pixels = nullptr; // kFrameWidth x kFrameHeight RGB565, row after row
+    const std::uint16_t* pixels = nullptr; // kPictureWidth x kPictureHeight RGB565, row by row
     std::uint64_t number = 0;              // 1 for the first frame of the process
     // The frame before, valid as long as the pixels; nullptr when there was none.
     const std::uint16_t* previous = nullptr;
@@ -23,26 +26,15 @@ struct Frame {
     bool Changed() const;
 };
 
+// FNV-1a over a frame's pixels (low byte, then high byte of each): what recordings, scenarios
+// and the page compare frames by.
+std::uint64_t HashFrame(const std::uint16_t* pixels, std::size_t count);
+
 // The window's icon: 8-bit red, green, blue, alpha, top row first.
 struct IconImage {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba; // width * height * 4 bytes
 };
-
-// Whatever shows frames: the window's or the page's back end installs itself. Frames reach it on
-// the thread that finished them (the render thread, or the main thread for the loading screen
-// and paints); SDL calls stay on the main thread, so a window keeps a copy to show there.
-class FrameSink {
-  public:
-    virtual ~FrameSink() = default;
-    virtual void PresentFrame(const Frame& frame) = 0;
-};
-
-// nullptr (the default) leaves frames with the display layer alone: headless runs read its
-// newest frame.
-void SetFrameSink(FrameSink* sink);
-// Hands the frame to the installed sink, if there is one.
-void PresentFrame(const Frame& frame);
 
 } // namespace port

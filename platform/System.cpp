@@ -16,6 +16,20 @@ std::unique_ptr<System>& Installed() {
 
 System& CurrentSystem() { return *Installed(); }
 
+int System::GetSystemMetrics(int index) {
+    if (index == SM_CXSCREEN) {
+        return kPictureWidth;
+    }
+    if (index == SM_CYSCREEN) {
+        return kPictureHeight;
+    }
+    return 0;
+}
+
+std::unique_ptr<AudioOutput> System::OpenAudio() {
+    return std::make_unique<DevicelessAudioOutput>(AudioClock{});
+}
+
 void InstallSystem(std::unique_ptr<System> system) { Installed() = std::move(system); }
 
 std::unique_ptr<System> ReleaseSystem() {

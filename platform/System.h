@@ -1,6 +1,8 @@
 #pragma once
-// The handheld's window manager and kernel services the game calls, answered by a back end:
-// the headless one (tests, replays, benchmarks; the default) or the SDL2 one (the real game).
+// The handheld's window manager and kernel services the game calls, answered by one object per
+// back end: the headless one (tests, replays, benchmarks; the default), the SDL2 one (the
+// desktop) or the page's. Each also shows the finished frames and opens the sound output.
+#include "platform/AudioOutput.h"
 #include "platform/Presentation.h"
 
 #include <cstdint>
@@ -58,7 +60,9 @@ class System {
     virtual void SetWindowPos(HWND window, int x, int y, int width, int height) = 0;
     virtual void SetForegroundWindow(HWND window) = 0;
     virtual void SetFocus(HWND window) = 0;
-    virtual int GetSystemMetrics(int index) = 0;
+    // The handheld's screen by default, whatever the desktop's or the page's size: the game
+    // lays itself out on it.
+    virtual int GetSystemMetrics(int index);
     virtual int GetVersionMajor() = 0;
     virtual void Sleep(unsigned int milliseconds) = 0;
     // Sleeps until `milliseconds` after the moment the calling thread's last paced sleep was
@@ -78,6 +82,14 @@ class System {
     // The window's icon, given before the window is first shown; a back end without a window
     // of its own ignores it.
     virtual void SetWindowIcon(const IconImage& /*icon*/) {}
+    // Shows a finished frame, on the thread that finished it (the render thread, or the main
+    // thread for the loading screen and paints); the pixels are valid during the call only. A
+    // back end without a screen leaves frames with the display layer, where headless runs read
+    // the newest.
+    virtual void PresentFrame(const Frame& /*frame*/) {}
+    // The sound output FSOUND_Init opens. By default one without a device and without a clock:
+    // the sound is mixed only when pulled.
+    virtual std::unique_ptr<AudioOutput> OpenAudio();
 };
 
 // The back end in use; the headless one until another is installed.

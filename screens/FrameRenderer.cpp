@@ -98,10 +98,10 @@ bool CGame::DrawsEveryPixel() const {
     const bool plasma = state == StateMenu || state == StateLevelResult ||
                         state == StateCredits || state == StateHighScores;
     return plasma && drawWholeFramesInPlace && plasmaPalette != nullptr && backBuffer != nullptr &&
-           gBackSurface.pixels == backBuffer && screenWidth == port::kDisplayWidth &&
-           screenHeight == port::kDisplayHeight && surface.cxWidth == CCoverMask::kWidth &&
-           surface.cyHeight == CCoverMask::kHeight && surface.cBPP == 16 &&
-           gBackSurface.xStep == 1 && gBackSurface.yStep == port::kDisplayWidth;
+           gBackSurface.pixels == backBuffer && screenWidth == port::kPictureWidth &&
+           screenHeight == port::kPictureHeight && surface.cxWidth == port::kPictureWidth &&
+           surface.cyHeight == port::kPictureHeight && surface.cBPP == 16 &&
+           gBackSurface.xStep == 1 && gBackSurface.yStep == port::kPictureWidth;
 }
 
 void CGame::TakeBackBuffer() {
@@ -140,9 +140,9 @@ void CGame::RenderFrame() {
     const port::GXDisplayProperties& surface = gBackSurface.properties;
     frameCover.active =
         frameCover.enabled && backBuffer != nullptr && gBackSurface.pixels == backBuffer &&
-        screenWidth == CCoverMask::kWidth && screenHeight == CCoverMask::kHeight &&
-        surface.cxWidth == CCoverMask::kWidth && surface.cyHeight == CCoverMask::kHeight &&
-        surface.cBPP == 16 && gBackSurface.xStep == 1 && gBackSurface.yStep == CCoverMask::kWidth;
+        screenWidth == port::kPictureWidth && screenHeight == port::kPictureHeight &&
+        surface.cxWidth == port::kPictureWidth && surface.cyHeight == port::kPictureHeight &&
+        surface.cBPP == 16 && gBackSurface.xStep == 1 && gBackSurface.yStep == port::kPictureWidth;
     if (frameCover.active) {
         // The buttons' shapes are worth marking only over the plasma, which is dear to draw;
         // the photos below the other screens are cheap copies.
@@ -241,7 +241,7 @@ void CGame::RenderFrame() {
         if (backBuffer != nullptr && screenWidth > 0 && screenHeight > 0) {
             const std::size_t pixels = std::min(
                 static_cast<std::size_t>(screenWidth) * static_cast<std::size_t>(screenHeight),
-                static_cast<std::size_t>(port::kDisplayWidth) * port::kDisplayHeight);
+                static_cast<std::size_t>(port::kPictureWidth) * port::kPictureHeight);
             std::memcpy(display, backBuffer, pixels * sizeof(std::uint16_t));
         }
         port::GXEndDraw();

@@ -61,9 +61,9 @@ int ReferenceIndex(std::int64_t t, int x, int row, const std::int32_t* sine,
 
 void DrawReference(std::int64_t t, const std::int32_t* sine, const std::int32_t* cosine,
                    const std::uint16_t* palette, std::uint16_t* out) {
-    for (int row = 0; row < kHeight; ++row) {
-        for (int x = 0; x < kWidth; ++x) {
-            out[row * kWidth + x] = palette[ReferenceIndex(t, x, row, sine, cosine)];
+    for (int row = 0; row < port::kPictureHeight; ++row) {
+        for (int x = 0; x < port::kPictureWidth; ++x) {
+            out[row * port::kPictureWidth + x] = palette[ReferenceIndex(t, x, row, sine, cosine)];
         }
     }
 }
@@ -246,8 +246,8 @@ __attribute__((target("avx2"))) void DrawPairRow(std::int16_t f, const std::int1
     const __m256i indexMask = _mm256_set1_epi16(kPaletteEntries - 1);
     const __m256i lowHalf = _mm256_set1_epi32(0xFFFF);
     const __m256i stepBits = _mm256_set1_epi32(CPlasmaKernel::kPairRows - 1);
-    alignas(32) std::uint32_t entries[kWidth / 2];
-    for (int x = 0; x < kWidth; x += 16) {
+    alignas(32) std::uint32_t entries[port::kPictureWidth / 2];
+    for (int x = 0; x < port::kPictureWidth; x += 16) {
         // Sixteen covered pixels: their entries are never read.
         if (covered != nullptr && covered[x / 8] == 0xFF && covered[x / 8 + 1] == 0xFF) {
             continue;
@@ -262,7 +262,7 @@ __attribute__((target("avx2"))) void DrawPairRow(std::int16_t f, const std::int1
         _mm256_store_si256(reinterpret_cast<__m256i*>(entries + x / 2),
                            _mm256_or_si256(_mm256_slli_epi32(step, 9), first));
     }
-    for (int i = 0; i < kWidth / 2; i += 4) {
+    for (int i = 0; i < port::kPictureWidth / 2; i += 4) {
         if (covered != nullptr && covered[i / 4] == 0xFF) {
             continue;
         }
@@ -279,8 +279,8 @@ void DrawPairRow(std::int16_t f, const std::int16_t* halfCosine, const std::int1
     const v128_t indexMask = wasm_i16x8_splat(kPaletteEntries - 1);
     const v128_t lowHalf = wasm_i32x4_splat(0xFFFF);
     const v128_t stepBits = wasm_i32x4_splat(CPlasmaKernel::kPairRows - 1);
-    alignas(16) std::uint32_t entries[kWidth / 2];
-    for (int x = 0; x < kWidth; x += 8) {
+    alignas(16) std::uint32_t entries[port::kPictureWidth / 2];
+    for (int x = 0; x < port::kPictureWidth; x += 8) {
         if (covered != nullptr && covered[x / 8] == 0xFF) {
             continue;
         }
@@ -293,7 +293,7 @@ void DrawPairRow(std::int16_t f, const std::int16_t* halfCosine, const std::int1
         const v128_t step = wasm_v128_and(wasm_i32x4_sub(second, first), stepBits);
         wasm_v128_store(entries + x / 2, wasm_v128_or(wasm_i32x4_shl(step, 9), first));
     }
-    for (int i = 0; i < kWidth / 2; i += 4) {
+    for (int i = 0; i < port::kPictureWidth / 2; i += 4) {
         if (covered != nullptr && covered[i / 4] == 0xFF) {
             continue;
         }
@@ -326,8 +326,8 @@ void CPlasmaKernel::DrawRowsPlain(std::int64_t t, std::uint16_t* out,
         const RowStart start = StartRow(terms, y, sourceSine, sourceCosine);
         const std::int64_t* halfCosine = halfCosineByThird[start.remainder] + start.third;
         const std::int64_t* sine = sineRun + start.sine;
-        std::uint16_t* row = out + (y + 160) * kWidth;
-        for (int x = 0; x < kWidth; ++x) {
+        std::uint16_t* row = out + (y + 160) * port::kPictureWidth;
+        for (int x = 0; x < port::kPictureWidth; ++x) {
             if (touched && cover->IsCovered(x, y + 160)) {
                 continue;
             }
@@ -345,14 +345,14 @@ void CPlasmaKernel::DrawRowsPairs(std::int64_t t, std::uint16_t* out,
     // Every row's start first: each is a short chain of dependent lookups, and in a loop of
     // their own the chains overlap instead of each waiting for the previous row's drawing.
     const CSmallRowStarts small(terms);
-    RowStart starts[kHeight];
-    for (int row = 0; row < kHeight; ++row) {
+    RowStart starts[port::kPictureHeight];
+    for (int row = 0; row < port::kPictureHeight; ++row) {
         starts[row] = small.At(terms, row - 160, sourceSine, sourceCosine);
     }
-    for (int row = 0; row < kHeight; ++row) {
+    for (int row = 0; row < port::kPictureHeight; ++row) {
         // Eight columns a byte, in the order of the mask's words (both vector routes run on
         // little-endian processors).
-        std::uint8_t covered[kWidth / 8];
+        std::uint8_t covered[port::kPictureWidth / 8];
         const bool touched = cover != nullptr && cover->RowTouched(row);
         if (touched) {
             if (cover->RowFull(row)) {
@@ -363,7 +363,7 @@ void CPlasmaKernel::DrawRowsPairs(std::int64_t t, std::uint16_t* out,
         const RowStart start = starts[row];
         DrawPairRow(static_cast<std::int16_t>(start.f),
                     halfCosineByThird16[start.remainder] + start.third, sineRun16 + start.sine,
-                    pairs, touched ? covered : nullptr, out + row * kWidth);
+                    pairs, touched ? covered : nullptr, out + row * port::kPictureWidth);
     }
 #else
     DrawRowsPlain(t, out, cover);

@@ -1,14 +1,14 @@
 #pragma once
 // The plasma backdrop as free functions over the two trigonometry tables and the palette, so the
 // fast version can be checked pixel for pixel against the formula written out plainly.
+#include "platform/Presentation.h"
+
 #include <cstdint>
 
 class CCoverMask;
 
 namespace plasma {
 
-constexpr int kWidth = 240;
-constexpr int kHeight = 320;
 constexpr int kTableSize = 1024;
 constexpr int kPaletteEntries = 512;
 
@@ -24,7 +24,7 @@ std::int64_t CosineAt(const std::int32_t* cosine, std::int64_t k);
 // The formula exactly as written, one pixel at a time: the palette index of pixel (x, row).
 int ReferenceIndex(std::int64_t t, int x, int row, const std::int32_t* sine,
                    const std::int32_t* cosine);
-// A whole frame of the plain formula (kWidth x kHeight pixels, row-major, top row first).
+// A whole frame of the plain formula (240 x 320 pixels, row-major, top row first).
 void DrawReference(std::int64_t t, const std::int32_t* sine, const std::int32_t* cosine,
                    const std::uint16_t* palette, std::uint16_t* out);
 
@@ -56,8 +56,8 @@ class CPlasmaKernel {
     // lookups give the same values.
     static std::int32_t ReduceRun(std::int64_t start, int span);
 
-    static constexpr int kSpan5 = 3 * (kWidth - 1); // a5 steps 3 per column
-    static constexpr int kSpan6 = kWidth - 1;       // a6 steps 1 per column
+    static constexpr int kSpan5 = 3 * (port::kPictureWidth - 1); // a5 steps 3 per column
+    static constexpr int kSpan6 = port::kPictureWidth - 1;       // a6 steps 1 per column
     static constexpr int kSineReach = kTableSize + kSpan6 + 16;
     static constexpr int kThirdReach = (kTableSize + kSpan5) / 3 + 8;
 

@@ -125,16 +125,16 @@ void BlitWholeUncovered(const CGDIBitmap& image, std::int32_t x, std::int32_t y,
     // Clipped as the blit clips, to the 240 x 320 display.
     const std::int64_t left = std::max<std::int64_t>(x, 0);
     const std::int64_t right =
-        std::min<std::int64_t>(std::int64_t{x} + bitmap->width, CCoverMask::kWidth);
+        std::min<std::int64_t>(std::int64_t{x} + bitmap->width, port::kPictureWidth);
     const std::int64_t top = std::max<std::int64_t>(y, 0);
     const std::int64_t bottom =
-        std::min<std::int64_t>(std::int64_t{y} + bitmap->height, CCoverMask::kHeight);
+        std::min<std::int64_t>(std::int64_t{y} + bitmap->height, port::kPictureHeight);
     if (left >= right) {
         return;
     }
     // The copy is so cheap that only the wide stretches are worth leaving out.
     for (std::int64_t row = top; row < bottom; ++row) {
-        std::uint16_t* dest = gBackSurface.pixels + row * CCoverMask::kWidth;
+        std::uint16_t* dest = gBackSurface.pixels + row * port::kPictureWidth;
         const std::uint16_t* source = bitmap->pixels + (row - y) * bitmap->width - x;
         const auto copy = [&](std::int64_t from, std::int64_t to) {
             if (to > from) {
@@ -164,12 +164,12 @@ void BlitWholeKeyedUncovered(const CGDIBitmap& image, std::int32_t x, std::int32
     // the cover (or off the screen, where the blit draws nothing anyway).
     const auto hidden = [&](std::int32_t imageRow) {
         const std::int64_t row = std::int64_t{y} + imageRow;
-        if (row < 0 || row >= CCoverMask::kHeight) {
+        if (row < 0 || row >= port::kPictureHeight) {
             return true;
         }
         const std::int64_t left = std::max<std::int64_t>(x, 0);
         const std::int64_t right =
-            std::min<std::int64_t>(std::int64_t{x} + bitmap->width, CCoverMask::kWidth);
+            std::min<std::int64_t>(std::int64_t{x} + bitmap->width, port::kPictureWidth);
         return left >= right || (cover->SpanLeft(static_cast<int>(row)) <= left &&
                                  cover->SpanRight(static_cast<int>(row)) >= right);
     };

@@ -15,7 +15,6 @@
 #include "gfx/WindowIcon.h"
 #include "platform/FileAccess.h"
 #include "platform/headless/HeadlessSystem.h"
-#include "platform/sdl/SdlAudioOutput.h"
 #include "platform/sdl/SdlSystem.h"
 
 #include <SDL.h>
@@ -456,7 +455,6 @@ int ChildWindow(bool startupOnly, double seconds) {
         return 1;
     }
     port::SetWindowIcon(port::LoadWindowIcon());
-    port::UseSdlAudioOutput();
     port::SetSdlPresentObserver(NotePresent);
     CGame* game = new CGame();
     gGameMain = game;

@@ -14,7 +14,8 @@ double RunPlasmaBench(int frames) {
     // The same frames as tattoo_bench's plasma: the menu's clock steps 35 ms a frame.
     port::InstallSystem(std::make_unique<port::HeadlessSystem>());
     CGame game; // fills the trigonometry tables and the palette
-    std::vector<std::uint16_t> frame(static_cast<std::size_t>(plasma::kWidth) * plasma::kHeight);
+    std::vector<std::uint16_t> frame(static_cast<std::size_t>(port::kPictureWidth) *
+                                     port::kPictureHeight);
     auto kernel = std::make_unique<plasma::CPlasmaKernel>();
     kernel->Prepare(sineTable, cosineTable, game.plasmaPalette);
     std::int64_t t = 0;

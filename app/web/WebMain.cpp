@@ -30,7 +30,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     port::UseWebSystem();
-    port::UseWebAudioOutput();
     const int status = RunGame(nullptr);
     // A page has no window to close: it says the game is over and offers another.
     tattoo_page_ended();

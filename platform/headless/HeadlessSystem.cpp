@@ -6,35 +6,56 @@
 #include <thread>
 
 namespace port {
+namespace {
+HeadlessSystem::FrameViewer& FirstViewer() {
+    static HeadlessSystem::FrameViewer viewer;
+    return viewer;
+}
+} // namespace
 
-HeadlessSystem::HeadlessSystem() : mainThread_(std::this_thread::get_id()) {}
+HeadlessSystem::HeadlessSystem()
+    : viewer_(FirstViewer()), mainThread_(std::this_thread::get_id()) {}
+
+void HeadlessSystem::SetFirstFrameViewer(FrameViewer viewer) {
+    FirstViewer() = std::move(viewer);
+}
+
+void HeadlessSystem::PresentFrame(const Frame& frame) {
+    if (viewer_) {
+        viewer_(frame);
+    }
+}
+
+std::unique_ptr<AudioOutput> HeadlessSystem::OpenAudio() {
+    if (audioMaker_) {
+        return audioMaker_();
+    }
+    return std::make_unique<DevicelessAudioOutput>(
+        [counter = counter_](AudioClockReading* reading) {
+            reading->ticks = counter->load();
+            reading->frequency = kFrequency;
+            return true;
+        });
+}
 HeadlessSystem::~HeadlessSystem() = default;
 
 HWND HeadlessSystem::CreateWindow(const std::string& title, int width, int height, WNDPROC proc) {
-    auto window = std::make_unique<Window>();
-    window->title = title;
-    window->proc = proc;
-    window->width = width;
-    window->height = height;
-    window->visible = true;
+    auto window = MakeWindow(title, width, height, proc, true);
     lastWindow_ = window.get();
     windows_.push_back(std::move(window));
     return lastWindow_;
 }
 
 void HeadlessSystem::DestroyWindow(HWND window) {
-    if (window == nullptr || window->destroyed) {
-        return;
+    if (window != nullptr) {
+        EndWindow(*window);
     }
-    window->destroyed = true;
-    window->visible = false;
-    SendMessageW(window, WM_DESTROY, 0, 0);
 }
 
 bool HeadlessSystem::PeekMessage(MSG& message) {
     std::lock_guard<std::mutex> guard(queueLock_);
     if (!scheduled_.empty()) {
-        const std::int64_t now = counter_.load();
+        const std::int64_t now = counter_->load();
         // Stable: equal times keep the order they were scheduled in.
         auto due = std::stable_partition(scheduled_.begin(), scheduled_.end(),
                                          [now](const Scheduled& s) { return s.counter <= now; });
@@ -89,8 +110,8 @@ void HeadlessSystem::ShowWindow(HWND window, int command) {
 }
 
 void HeadlessSystem::UpdateWindow(HWND window) {
-    if (window != nullptr && !window->destroyed && window->needsPaint) {
-        SendMessageW(window, WM_PAINT, 0, 0);
+    if (window != nullptr) {
+        PaintIfNeeded(*window);
     }
 }
 
@@ -123,7 +144,7 @@ int HeadlessSystem::GetVersionMajor() { return versionMajor_; }
 
 void HeadlessSystem::Sleep(unsigned int milliseconds) {
     if (sleepAdvancesClock_ && std::this_thread::get_id() == mainThread_) {
-        counter_.fetch_add(static_cast<std::int64_t>(milliseconds) * (kFrequency / 1000));
+        counter_->fetch_add(static_cast<std::int64_t>(milliseconds) * (kFrequency / 1000));
         if (!sleepAlsoWaits_) {
             return;
         }
@@ -138,10 +159,12 @@ void HeadlessSystem::SetThreadPriorityBelowNormal() {
 }
 
 void HeadlessSystem::AdvanceSeconds(double seconds) {
-    counter_.fetch_add(static_cast<std::int64_t>(std::llround(seconds * kFrequency)));
+    counter_->fetch_add(static_cast<std::int64_t>(std::llround(seconds * kFrequency)));
 }
 
-std::int64_t HeadlessSystem::QueryPerformanceCounter() { return counter_.load(); }
+std::int64_t HeadlessSystem::QueryPerformanceCounter() {
+    return counter_->load();
+}
 std::int64_t HeadlessSystem::QueryPerformanceFrequency() { return kFrequency; }
 
 std::string HeadlessSystem::DataRoot() { return dataRoot_; }

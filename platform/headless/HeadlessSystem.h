@@ -1,11 +1,13 @@
 #pragma once
 // The back end without a display: messages come from the test or script, the clock is simulated
-// (sleeping advances it instead of waiting), and every window call is recorded.
+// (sleeping advances it instead of waiting), every window call is recorded, frames stay with the
+// display layer (or go to a viewer) and sound plays along with the simulated clock.
 #include "platform/System.h"
 #include "platform/Window.h"
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,6 +40,10 @@ class HeadlessSystem : public System {
     std::int64_t QueryPerformanceFrequency() override;
     std::string DataRoot() override;
     void DataFileSaved(const std::string& path) override { savedFiles_.push_back(path); }
+    void PresentFrame(const Frame& frame) override;
+    // The device-less output, playing along with the simulated clock (or what SetAudioOutput
+    // asked for).
+    std::unique_ptr<AudioOutput> OpenAudio() override;
 
     // Script and test controls.
     void PostMessage(unsigned int message, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -45,7 +51,7 @@ class HeadlessSystem : public System {
     // their times, then of scheduling), so a script can run a whole game in simulated time.
     void ScheduleMessage(std::int64_t counter, unsigned int message, WPARAM wParam = 0,
                          LPARAM lParam = 0);
-    void SetCounter(std::int64_t value) { counter_.store(value); }
+    void SetCounter(std::int64_t value) { counter_->store(value); }
     void AdvanceSeconds(double seconds);
     // Sleeps on the main thread advance the simulated clock; other threads really sleep.
     void SetSleepAdvancesClock(bool advances) { sleepAdvancesClock_ = advances; }
@@ -55,6 +61,16 @@ class HeadlessSystem : public System {
     void SetScreenSize(int width, int height);
     void SetVersionMajor(int major) { versionMajor_ = major; }
     void SetDataRoot(std::string folder) { dataRoot_ = std::move(folder); }
+    // Whom each finished frame is shown to (a test counting them); nobody by default.
+    using FrameViewer = std::function<void(const Frame&)>;
+    void SetFrameViewer(FrameViewer viewer) { viewer_ = std::move(viewer); }
+    // Makes the outputs FSOUND_Init opens from now on (a device, a missing one); empty: the
+    // device-less one.
+    using AudioMaker = std::function<std::unique_ptr<AudioOutput>()>;
+    void SetAudioOutput(AudioMaker maker) { audioMaker_ = std::move(maker); }
+    // The viewer every headless back end made from now on starts with: the page shows the
+    // frames of the scenarios and replays it runs headless.
+    static void SetFirstFrameViewer(FrameViewer viewer);
 
     HWND LastWindow() const { return lastWindow_; }
     int ForegroundCalls() const { return foregroundCalls_; }
@@ -77,7 +93,11 @@ class HeadlessSystem : public System {
     std::vector<std::unique_ptr<Window>> windows_;
     HWND lastWindow_ = nullptr;
     std::vector<std::string> savedFiles_;
-    std::atomic<std::int64_t> counter_{0};
+    // Shared with the sound outputs opened here, which may outlive this back end.
+    std::shared_ptr<std::atomic<std::int64_t>> counter_ =
+        std::make_shared<std::atomic<std::int64_t>>(0);
+    FrameViewer viewer_;
+    AudioMaker audioMaker_;
     bool sleepAdvancesClock_ = true;
     bool sleepAlsoWaits_ = false;
     std::atomic<int> loweredThreads_{0};

@@ -1,12 +1,11 @@
 #pragma once
 // Where the 240 x 320 picture sits in the window's surface, and how window positions map back
 // onto it. Plain arithmetic, no SDL, so it is tested on its own.
+#include "platform/Presentation.h"
+
 #include <cstdint>
 
 namespace port::kit {
-
-constexpr int kPictureWidth = 240;
-constexpr int kPictureHeight = 320;
 
 // The picture at a whole scale, centred; left and top are negative when the surface is smaller
 // than the picture at scale 1 (it is then cut, never shrunk).

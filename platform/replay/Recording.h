@@ -53,7 +53,4 @@ std::string FormatEvent(const RecordedEvent& event);
 std::optional<Recording> ParseRecording(const std::string& text, std::string& error);
 std::optional<Recording> ReadRecordingFile(const std::string& path, std::string& error);
 
-// FNV-1a over a frame's pixels, for checkpoints.
-std::uint64_t HashFrame(const std::uint16_t* pixels, std::size_t count);
-
 } // namespace port

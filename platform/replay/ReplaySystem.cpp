@@ -73,14 +73,27 @@ std::int64_t ReplaySystem::QueryPerformanceCounter() {
     if (!stopped_) {
         if (next_ < recording_.events.size() &&
             recording_.events[next_].kind == RecordedEvent::Counter) {
-            lastCounter_ = recording_.events[next_++].counter;
+            lastCounter_->store(recording_.events[next_++].counter);
         } else if (next_ >= recording_.events.size()) {
             Diverge("the game reads the clock past the end of the recording");
         } else {
             Diverge("the game reads the clock where the recording has a message or a tick");
         }
     }
-    return lastCounter_;
+    return lastCounter_->load();
+}
+
+std::unique_ptr<AudioOutput> ReplaySystem::OpenAudio() {
+    std::unique_ptr<AudioOutput> output = ForwardingSystem::OpenAudio();
+    if (output->HasDevice()) {
+        return output;
+    }
+    return std::make_unique<DevicelessAudioOutput>(
+        [counter = lastCounter_, frequency = recording_.frequency](AudioClockReading* reading) {
+            reading->ticks = counter->load();
+            reading->frequency = frequency;
+            return frequency > 0;
+        });
 }
 
 int ReplaySystem::GetSystemMetrics(int index) {

@@ -5,7 +5,9 @@
 #include "platform/ForwardingSystem.h"
 #include "platform/replay/Recording.h"
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace port {
@@ -34,13 +36,17 @@ class ReplaySystem : public ForwardingSystem {
     std::string DataRoot() override { return dataRoot_; }
     // The replay's folder is its own: what the game saves there is not the player's.
     void DataFileSaved(const std::string& /*path*/) override {}
+    // A window's sound device plays as it would; without one, sound plays along with the
+    // recorded clock, so one-shots end as they did (reading the counter here would use up a
+    // recorded value).
+    std::unique_ptr<AudioOutput> OpenAudio() override;
 
     // Empty while the replay follows the recording; otherwise what went differently.
     const std::string& Mismatch() const { return mismatch_; }
     bool ReachedEnd() const { return next_ >= recording_.events.size(); }
     std::size_t FramesChecked() const { return framesChecked_; }
     // The clock reading the game was given last, without using up a recorded one.
-    std::int64_t LastCounter() const { return lastCounter_; }
+    std::int64_t LastCounter() const { return lastCounter_->load(); }
     // Checks the game's own summary of how it ended against the recording's.
     bool CheckFinal(const std::string& final);
     const Recording& Recorded() const { return recording_; }
@@ -55,7 +61,9 @@ class ReplaySystem : public ForwardingSystem {
     HWND window_ = nullptr;
     std::size_t next_ = 0;
     std::size_t framesChecked_ = 0;
-    std::int64_t lastCounter_ = 0;
+    // Shared with the sound output, which may outlive the replay.
+    std::shared_ptr<std::atomic<std::int64_t>> lastCounter_ =
+        std::make_shared<std::atomic<std::int64_t>>(0);
     std::string mismatch_;
     bool stopped_ = false;
 };

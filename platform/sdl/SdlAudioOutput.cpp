@@ -111,8 +111,4 @@ std::unique_ptr<AudioOutput> MakeSdlAudioOutput() {
     return std::make_unique<SdlAudioOutput>();
 }
 
-void UseSdlAudioOutput() {
-    SetAudioOutputFactory(&MakeSdlAudioOutput);
-}
-
 } // namespace port

@@ -6,9 +6,8 @@
 
 namespace port {
 
+// The default SDL2 audio device (the SDL back end's OpenAudio). Needs no display: only SDL's
+// audio subsystem is initialised.
 std::unique_ptr<AudioOutput> MakeSdlAudioOutput();
-// Makes FSOUND_Init open the default SDL2 audio device from now on (the real game calls this at
-// start). Needs no display: only SDL's audio subsystem is initialised.
-void UseSdlAudioOutput();
 
 } // namespace port

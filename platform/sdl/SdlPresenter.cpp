@@ -6,8 +6,7 @@ namespace port::sdl {
 
 bool SdlPresenter::Present(SDL_Window* window, const std::vector<std::uint16_t>& frame,
                            kit::VisibleRect visible, bool whole) {
-    if (window == nullptr ||
-        frame.size() < static_cast<std::size_t>(kit::kPictureWidth) * kit::kPictureHeight) {
+    if (window == nullptr || frame.size() < kPicturePixels) {
         return false;
     }
     // Fetched every time: SDL replaces the surface when the window is resized.
@@ -63,7 +62,7 @@ bool SdlPresenter::Present(SDL_Window* window, const std::vector<std::uint16_t>&
                                              static_cast<int>(rects_.size())) == 0;
     }
     // After a failed update the window may show anything: the next frame is sent whole.
-    onSurface_.assign(frame.begin(), frame.begin() + kit::kPictureWidth * kit::kPictureHeight);
+    onSurface_.assign(frame.begin(), frame.begin() + kPicturePixels);
     drawn_ = drawing;
     drawnValid_ = shown;
     return shown;

@@ -5,7 +5,10 @@
 #include "platform/Window.h"
 #include "platform/headless/HeadlessSystem.h"
 #include "platform/kit/Letterbox.h"
+#include "platform/kit/MessageQueue.h"
 #include "platform/kit/Pacing.h"
+#include "platform/kit/Stylus.h"
+#include "platform/sdl/SdlAudioOutput.h"
 #include "platform/sdl/SdlPresenter.h"
 
 #include <SDL.h>
@@ -13,8 +16,14 @@
 #if defined(_WIN32)
 #include "platform/win32/Win32Main.h"
 #include "platform/win32/Win32Thread.h"
-#else
+#endif
+
+// Where SDL's video driver is X11 or Wayland: the desktops that need a display named in the
+// environment, and whose Xlib may be reached at run time.
+#if !defined(_WIN32) && !defined(__APPLE__)
+#define TATTOO_X11_DESKTOP 1
 #include <dlfcn.h>
+#include <unistd.h>
 #endif
 
 #if defined(__linux__)
@@ -31,7 +40,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -43,9 +51,7 @@ namespace {
 std::atomic<PresentObserver> presentObserver{nullptr};
 std::atomic<std::uint32_t> refreshOverrideMs{0};
 
-constexpr std::size_t kFramePixels = static_cast<std::size_t>(kFrameWidth) * kFrameHeight;
-
-constexpr WPARAM kLeftButtonFlag = 0x0001; // the handheld's MK_LBUTTON
+constexpr std::size_t kFramePixels = kPicturePixels;
 
 // The few key codes a game might look at, as the handheld numbered them; OnKeyDown ignores them
 // all, but it still hears every key.
@@ -102,15 +108,12 @@ std::string PrefPath() {
     return folder;
 }
 
-class SdlSystem final : public System, public FrameSink {
+class SdlSystem final : public System {
   public:
     explicit SdlSystem(SDL_Window* window)
-        : sdlWindow_(window), mainThread_(std::this_thread::get_id()), dataRoot_(PrefPath()) {
-        SetFrameSink(this);
-    }
+        : sdlWindow_(window), mainThread_(std::this_thread::get_id()), dataRoot_(PrefPath()) {}
 
     ~SdlSystem() override {
-        SetFrameSink(nullptr);
         if (sdlWindow_ != nullptr) {
             SDL_DestroyWindow(sdlWindow_);
         }
@@ -123,12 +126,7 @@ class SdlSystem final : public System, public FrameSink {
         if (sdlWindow_ == nullptr || window_ != nullptr) {
             return nullptr;
         }
-        window_ = std::make_unique<Window>();
-        window_->title = title;
-        window_->proc = proc;
-        window_->width = width;
-        window_->height = height;
-        window_->visible = false;
+        window_ = MakeWindow(title, width, height, proc);
         pictureWidth_ = width;
         pictureHeight_ = height;
         SDL_SetWindowTitle(sdlWindow_, title.c_str());
@@ -138,13 +136,14 @@ class SdlSystem final : public System, public FrameSink {
     }
 
     void DestroyWindow(HWND window) override {
-        if (window == nullptr || window != window_.get() || window->destroyed) {
+        if (window == nullptr || window != window_.get()) {
             return;
         }
-        window->destroyed = true;
-        window->visible = false;
-        EndStroke();
-        SendMessageW(window, WM_DESTROY, 0, 0);
+        stylus_.Forget();
+        FollowStroke();
+        if (!EndWindow(*window)) {
+            return;
+        }
         SDL_DestroyWindow(sdlWindow_);
         sdlWindow_ = nullptr;
     }
@@ -152,13 +151,7 @@ class SdlSystem final : public System, public FrameSink {
     bool PeekMessage(MSG& message) override {
         PumpEvents();
         PresentIfNeeded();
-        std::lock_guard<std::mutex> guard(queueLock_);
-        if (queue_.empty()) {
-            return false;
-        }
-        message = queue_.front();
-        queue_.pop_front();
-        return true;
+        return queue_.Take(message);
     }
 
     void PostQuitMessage(int exitCode) override {
@@ -195,8 +188,8 @@ class SdlSystem final : public System, public FrameSink {
     }
 
     void UpdateWindow(HWND window) override {
-        if (Live(window) && window->needsPaint) {
-            SendMessageW(window, WM_PAINT, 0, 0);
+        if (Live(window)) {
+            PaintIfNeeded(*window);
         }
     }
 
@@ -232,17 +225,6 @@ class SdlSystem final : public System, public FrameSink {
 
     // The raise above already gives the focus where that is allowed.
     void SetFocus(HWND) override {}
-
-    int GetSystemMetrics(int index) override {
-        // The handheld's screen, whatever the desktop's size: the game lays itself out on it.
-        if (index == SM_CXSCREEN) {
-            return kFrameWidth;
-        }
-        if (index == SM_CYSCREEN) {
-            return kFrameHeight;
-        }
-        return 0;
-    }
 
     // The handheld's Windows CE 4.2; only version 5 mirrors the stylus.
     int GetVersionMajor() override { return 4; }
@@ -347,6 +329,11 @@ class SdlSystem final : public System, public FrameSink {
         }
     }
 
+    // The default SDL2 audio device; without one the game plays silent.
+    std::unique_ptr<AudioOutput> OpenAudio() override {
+        return MakeSdlAudioOutput();
+    }
+
     // The desktop icon's rounded corners come see-through.
     void SetWindowIcon(const IconImage& icon) override {
         if (sdlWindow_ == nullptr || icon.width <= 0 || icon.height <= 0 ||
@@ -375,8 +362,7 @@ class SdlSystem final : public System, public FrameSink {
     }
 
     void Post(const MSG& message) {
-        std::lock_guard<std::mutex> guard(queueLock_);
-        queue_.push_back(message);
+        queue_.Post(message);
     }
 
     // The largest whole multiple of the picture that fits the usable desktop, frame included.
@@ -420,23 +406,12 @@ class SdlSystem final : public System, public FrameSink {
         return kit::MapToPicture(x, y, windowWidth, windowHeight, surfaceWidth, surfaceHeight);
     }
 
-    void PostPen(unsigned int message, WPARAM flags, kit::PicturePoint point) {
-        lastPoint_ = point;
-        Post(MSG{window_.get(), message, flags, MakePointParam(point.x, point.y)});
-    }
-
-    void EndStroke() {
-        if (stroking_) {
-            stroking_ = false;
-            SDL_CaptureMouse(SDL_FALSE);
-        }
-    }
-
-    // A stroke whose release went elsewhere (the focus was taken mid-stroke) ends here, once.
-    void ReleaseLostStroke() {
-        if (stroking_) {
-            EndStroke();
-            PostPen(WM_LBUTTONUP, 0, lastPoint_);
+    // The release must reach us even when it happens outside the window: the mouse is held
+    // for the window while a stroke goes on.
+    void FollowStroke() {
+        if (captured_ != stylus_.Stroking()) {
+            captured_ = stylus_.Stroking();
+            SDL_CaptureMouse(captured_ ? SDL_TRUE : SDL_FALSE);
         }
     }
 
@@ -476,7 +451,8 @@ class SdlSystem final : public System, public FrameSink {
                 exposed_ = true;
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
-                ReleaseLostStroke();
+                stylus_.ReleaseLostStroke();
+                FollowStroke();
                 break;
             default:
                 break;
@@ -492,32 +468,23 @@ class SdlSystem final : public System, public FrameSink {
             Post(MSG{window_.get(), WM_KEYDOWN, VirtualKey(key), 0});
             break;
         }
-        case SDL_MOUSEMOTION: {
-            const kit::PicturePoint point = Map(event.motion.x, event.motion.y);
-            if (stroking_ && (event.motion.state & SDL_BUTTON_LMASK) == 0) {
-                // The button went up where we could not hear it.
-                lastPoint_ = point;
-                ReleaseLostStroke();
-            }
-            PostPen(WM_MOUSEMOVE, stroking_ ? kLeftButtonFlag : 0, point);
+        case SDL_MOUSEMOTION:
+            // A button up where we could not hear it ends the stroke here.
+            stylus_.Move(Map(event.motion.x, event.motion.y),
+                         (event.motion.state & SDL_BUTTON_LMASK) == 0);
+            FollowStroke();
             break;
-        }
         case SDL_MOUSEBUTTONDOWN:
             // Touches arrive as these same mouse events, so finger events are not handled.
             if (event.button.button == SDL_BUTTON_LEFT) {
-                if (stroking_) {
-                    ReleaseLostStroke();
-                }
-                stroking_ = true;
-                // The release must reach us even when it happens outside the window.
-                SDL_CaptureMouse(SDL_TRUE);
-                PostPen(WM_LBUTTONDOWN, kLeftButtonFlag, Map(event.button.x, event.button.y));
+                stylus_.Press(Map(event.button.x, event.button.y));
+                FollowStroke();
             }
             break;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.button == SDL_BUTTON_LEFT && stroking_) {
-                EndStroke();
-                PostPen(WM_LBUTTONUP, 0, Map(event.button.x, event.button.y));
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                stylus_.Release(Map(event.button.x, event.button.y));
+                FollowStroke();
             }
             break;
         default:
@@ -585,8 +552,7 @@ class SdlSystem final : public System, public FrameSink {
     std::unique_ptr<Window> window_;
     std::thread::id mainThread_;
     std::string dataRoot_;
-    std::mutex queueLock_;
-    std::deque<MSG> queue_;
+    kit::MessageQueue queue_;
     sdl::SdlPresenter presenter_;
     std::mutex frameLock_; // guards the pending frame and the flags, which the render thread sets
     std::condition_variable frameArrived_;
@@ -602,37 +568,21 @@ class SdlSystem final : public System, public FrameSink {
     std::atomic<bool> onScreenValid_{false};
     bool exposed_ = true;
     kit::VisibleRect visible_;
-    kit::PicturePoint lastPoint_;
-    bool stroking_ = false;
+    kit::Stylus stylus_{[this](unsigned int message, WPARAM flags, LPARAM point) {
+        Post(MSG{window_.get(), message, flags, point});
+    }};
+    bool captured_ = false;
     bool shownOnce_ = false;
     bool destroyPosted_ = false;
-    int pictureWidth_ = kFrameWidth;
-    int pictureHeight_ = kFrameHeight;
+    int pictureWidth_ = kPictureWidth;
+    int pictureHeight_ = kPictureHeight;
 };
 
 } // namespace
 
+#if defined(TATTOO_X11_DESKTOP)
 namespace {
 
-#if defined(_WIN32)
-// A closed console or the end of the session ends the game as closing the window does.
-void PushQuit() {
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
-}
-
-void WatchSessionEnd(void*, void*, unsigned int message, Uint64, Sint64) {
-    if (message == 0x0011) { // WM_QUERYENDSESSION
-        PushQuit();
-    }
-}
-
-void HandleLostDisplay() {
-    win32::SetEndRequestHandler(&PushQuit);
-    SDL_SetWindowsMessageHook(&WatchSessionEnd, nullptr);
-}
-#else
 // When the X server goes away (the session ends, a forwarded connection drops), Xlib's own
 // handler calls exit(): its clean-up then waits on the dead connection for good, or frees what
 // the render thread still uses. The game ends at once instead, with one line; a game in play is
@@ -660,9 +610,66 @@ void HandleLostDisplay() {
     }
     dlclose(x11); // SDL keeps the library loaded
 }
-#endif
+
+// Left to itself SDL falls back to an invisible off-screen driver when there is no display, and
+// the game would run unseen; only a driver the player names explicitly may be one. False when
+// neither X11 nor Wayland is named.
+bool ChooseVideoDriver(std::string* error) {
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    if (requested != nullptr && *requested != '\0') {
+        return true;
+    }
+    std::string drivers;
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if (x11 != nullptr && *x11 != '\0') {
+        drivers += "x11,";
+    }
+    if (wayland != nullptr && *wayland != '\0') {
+        drivers += "wayland,";
+    }
+    if (drivers.empty()) {
+        if (error != nullptr) {
+            *error = "no display to open the game window on (DISPLAY and WAYLAND_DISPLAY "
+                     "are not set)";
+        }
+        return false;
+    }
+    drivers.pop_back();
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    return true;
+}
 
 } // namespace
+#else
+namespace {
+// Elsewhere SDL's own video driver is the desktop's, and a lost display is SDL's to report.
+#if defined(_WIN32)
+// A closed console or the end of the session ends the game as closing the window does.
+void PushQuit() {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
+void WatchSessionEnd(void*, void*, unsigned int message, Uint64, Sint64) {
+    if (message == 0x0011) { // WM_QUERYENDSESSION
+        PushQuit();
+    }
+}
+
+void HandleLostDisplay() {
+    win32::SetEndRequestHandler(&PushQuit);
+    SDL_SetWindowsMessageHook(&WatchSessionEnd, nullptr);
+}
+#else
+void HandleLostDisplay() {}
+#endif
+bool ChooseVideoDriver(std::string*) {
+    return true;
+}
+} // namespace
+#endif
 
 bool UseSdlSystem(std::string* error) {
     // Frames are scaled by our own code into the window surface; SDL must not put a GPU
@@ -671,32 +678,8 @@ bool UseSdlSystem(std::string* error) {
     // A touch is the stylus once: as the mouse event SDL makes of it, never as a finger too.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    // Left to itself SDL falls back to an invisible off-screen driver when there is no display,
-    // and the game would run unseen; only a driver the player names explicitly may be one.
-    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
-#if defined(_WIN32)
-    // Windows always has its own display driver.
-    requested = "windows";
-#endif
-    if (requested == nullptr || *requested == '\0') {
-        std::string drivers;
-        const char* x11 = SDL_getenv("DISPLAY");
-        const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
-        if (x11 != nullptr && *x11 != '\0') {
-            drivers += "x11,";
-        }
-        if (wayland != nullptr && *wayland != '\0') {
-            drivers += "wayland,";
-        }
-        if (drivers.empty()) {
-            if (error != nullptr) {
-                *error = "no display to open the game window on (DISPLAY and WAYLAND_DISPLAY "
-                         "are not set)";
-            }
-            return false;
-        }
-        drivers.pop_back();
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    if (!ChooseVideoDriver(error)) {
+        return false;
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         if (error != nullptr) {
@@ -706,7 +689,7 @@ bool UseSdlSystem(std::string* error) {
     }
     HandleLostDisplay();
     SDL_Window* window = SDL_CreateWindow(
-        "Tattoo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kFrameWidth, kFrameHeight,
+        "Tattoo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPictureWidth, kPictureHeight,
         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
         if (error != nullptr) {

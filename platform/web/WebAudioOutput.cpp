@@ -79,17 +79,13 @@ class WebAudioOutput : public AudioOutput {
     std::vector<std::int16_t> buffer_;
 };
 
+} // namespace
+
+namespace web {
 std::unique_ptr<AudioOutput> MakeWebAudioOutput() {
     return std::make_unique<WebAudioOutput>();
 }
 
-} // namespace
-
-void UseWebAudioOutput() {
-    SetAudioOutputFactory(&MakeWebAudioOutput);
-}
-
-namespace web {
 void PumpAudio() {
     if (WebAudioOutput* output = WebAudioOutput::Current()) {
         output->Pump();

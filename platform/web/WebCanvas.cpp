@@ -1,7 +1,7 @@
 #include "platform/web/WebCanvas.h"
 
+#include "platform/Presentation.h"
 #include "platform/kit/FrameScaler.h"
-#include "platform/replay/Recording.h"
 #include "platform/web/PageCalls.h"
 
 #include <cinttypes>
@@ -10,7 +10,7 @@
 namespace port::web {
 
 namespace {
-constexpr std::size_t kPixels = static_cast<std::size_t>(kit::kPictureWidth) * kit::kPictureHeight;
+constexpr std::size_t kPixels = kPicturePixels;
 }
 
 WebCanvas::WebCanvas()

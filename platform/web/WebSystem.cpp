@@ -5,6 +5,8 @@
 #include "platform/Window.h"
 #include "platform/headless/HeadlessSystem.h"
 #include "platform/kit/Letterbox.h"
+#include "platform/kit/MessageQueue.h"
+#include "platform/kit/Stylus.h"
 #include "platform/web/PageCalls.h"
 #include "platform/web/WebCanvas.h"
 #include "platform/web/WebStorage.h"
@@ -12,7 +14,6 @@
 #include <emscripten.h>
 
 #include <cmath>
-#include <deque>
 #include <memory>
 #include <sys/stat.h>
 #include <vector>
@@ -20,7 +21,6 @@
 namespace port {
 namespace {
 
-constexpr WPARAM kLeftButtonFlag = 0x0001; // the handheld's MK_LBUTTON
 constexpr char kDataRoot[] = "/data";
 
 int (*gStateReader)() = nullptr;
@@ -30,12 +30,9 @@ int GameState() {
 }
 
 // The canvas, fed with every completed frame (the game completes them on its one thread).
-class PageFrames final : public FrameSink {
+class PageFrames {
   public:
-    PageFrames() { SetFrameSink(this); }
-    ~PageFrames() override { SetFrameSink(nullptr); }
-
-    void PresentFrame(const Frame& frame) override {
+    void PresentFrame(const Frame& frame) {
         canvas_.Show(frame.pixels, frame.Changed());
         tattoo_page_note_frame(GameState());
         if (loading_) {
@@ -81,11 +78,7 @@ class WebSystem final : public System {
         if (window_ != nullptr) {
             return nullptr;
         }
-        window_ = std::make_unique<Window>();
-        window_->title = title;
-        window_->proc = proc;
-        window_->width = width;
-        window_->height = height;
+        window_ = MakeWindow(title, width, height, proc);
         return window_.get();
     }
 
@@ -93,10 +86,8 @@ class WebSystem final : public System {
         if (!Live(window)) {
             return;
         }
-        window->destroyed = true;
-        window->visible = false;
-        stroking_ = false;
-        SendMessageW(window, WM_DESTROY, 0, 0);
+        stylus_.Forget();
+        EndWindow(*window);
     }
 
     bool PeekMessage(MSG& message) override {
@@ -107,16 +98,11 @@ class WebSystem final : public System {
             tattoo_page_loop_started();
         }
         TakeInput();
-        if (queue_.empty()) {
-            return false;
-        }
-        message = queue_.front();
-        queue_.pop_front();
-        return true;
+        return queue_.Take(message);
     }
 
     void PostQuitMessage(int exitCode) override {
-        queue_.push_back(MSG{nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0});
+        queue_.Post(MSG{nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0});
     }
 
     void ShowWindow(HWND window, int command) override {
@@ -126,8 +112,8 @@ class WebSystem final : public System {
     }
 
     void UpdateWindow(HWND window) override {
-        if (Live(window) && window->needsPaint) {
-            SendMessageW(window, WM_PAINT, 0, 0);
+        if (Live(window)) {
+            PaintIfNeeded(*window);
         }
     }
 
@@ -143,17 +129,6 @@ class WebSystem final : public System {
     // A page cannot take the focus from another program, nor raise itself.
     void SetForegroundWindow(HWND) override {}
     void SetFocus(HWND) override {}
-
-    int GetSystemMetrics(int index) override {
-        // The handheld's screen, whatever the page's size: the game lays itself out on it.
-        if (index == SM_CXSCREEN) {
-            return kFrameWidth;
-        }
-        if (index == SM_CYSCREEN) {
-            return kFrameHeight;
-        }
-        return 0;
-    }
 
     // The handheld's Windows CE 4.2, as on the desktop.
     int GetVersionMajor() override { return 4; }
@@ -173,14 +148,14 @@ class WebSystem final : public System {
 
     void DataFileSaved(const std::string& path) override { web::KeepDataFile(path); }
 
+    void PresentFrame(const Frame& frame) override { ThePageFrames()->PresentFrame(frame); }
+
+    // Sound through Web Audio.
+    std::unique_ptr<AudioOutput> OpenAudio() override { return web::MakeWebAudioOutput(); }
+
   private:
     bool Live(HWND window) const {
         return window != nullptr && window == window_.get() && !window->destroyed;
-    }
-
-    void PostPen(unsigned int message, WPARAM flags, kit::PicturePoint point) {
-        lastPoint_ = point;
-        queue_.push_back(MSG{window_.get(), message, flags, MakePointParam(point.x, point.y)});
     }
 
     // The canvas is the whole picture at a whole scale: its pixels map as the desktop window's.
@@ -198,23 +173,16 @@ class WebSystem final : public System {
             const std::int32_t* event = events + i;
             switch (event[0]) {
             case web::kPenDown:
-                if (stroking_) {
-                    PostPen(WM_LBUTTONUP, 0, lastPoint_); // a release we never heard
-                }
-                stroking_ = true;
-                PostPen(WM_LBUTTONDOWN, kLeftButtonFlag, Map(event));
+                stylus_.Press(Map(event));
                 break;
             case web::kPenMove:
-                PostPen(WM_MOUSEMOVE, stroking_ ? kLeftButtonFlag : 0, Map(event));
+                stylus_.Move(Map(event));
                 break;
             case web::kPenUp:
-                if (stroking_) {
-                    stroking_ = false;
-                    PostPen(WM_LBUTTONUP, 0, Map(event));
-                }
+                stylus_.Release(Map(event));
                 break;
             case web::kKeyDown:
-                queue_.push_back(MSG{window_.get(), WM_KEYDOWN, static_cast<WPARAM>(event[5]), 0});
+                queue_.Post(MSG{window_.get(), WM_KEYDOWN, static_cast<WPARAM>(event[5]), 0});
                 break;
             case web::kExpose:
                 ThePageFrames()->Canvas().Redraw();
@@ -226,9 +194,10 @@ class WebSystem final : public System {
     }
 
     std::unique_ptr<Window> window_;
-    std::deque<MSG> queue_;
-    bool stroking_ = false;
-    kit::PicturePoint lastPoint_;
+    kit::MessageQueue queue_;
+    kit::Stylus stylus_{[this](unsigned int message, WPARAM flags, LPARAM point) {
+        queue_.Post(MSG{window_.get(), message, flags, point});
+    }};
     bool loopStarted_ = false;
 };
 
@@ -243,6 +212,8 @@ void ShowFramesOnPage() {
         ThePageFrames() = std::make_unique<PageFrames>();
     }
     ThePageFrames()->SetLoading(false);
+    HeadlessSystem::SetFirstFrameViewer(
+        [](const Frame& frame) { ThePageFrames()->PresentFrame(frame); });
 }
 
 namespace web {

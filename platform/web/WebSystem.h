@@ -3,13 +3,15 @@
 // page, the stylus is the pointer (mouse or finger), the clock is performance.now(), sleeping
 // yields to the browser (ASYNCIFY) and sound goes to Web Audio.
 
+#include "platform/AudioOutput.h"
+
+#include <memory>
+
 namespace port {
 
-// Installs the web back end and sends every completed frame to the canvas.
+// Installs the web back end: frames on the canvas, sound through Web Audio.
 void UseWebSystem();
-// Sound through Web Audio from the next FSOUND_Init on; without it the game plays silent.
-void UseWebAudioOutput();
-// Frames on the canvas while another back end (headless, for scenarios and replays) runs.
+// Frames on the canvas while headless back ends (for scenarios and replays) run.
 void ShowFramesOnPage();
 
 namespace web {
@@ -17,6 +19,8 @@ namespace web {
 void SetStateReader(int (*reader)());
 // Mixes what the sound needs now; the web back end calls it whenever it sleeps.
 void PumpAudio();
+// The Web Audio output (WebAudioOutput.cpp).
+std::unique_ptr<AudioOutput> MakeWebAudioOutput();
 } // namespace web
 
 } // namespace port

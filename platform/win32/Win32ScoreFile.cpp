@@ -6,7 +6,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cwchar>
 #include <memory>
 #include <utility>
 
@@ -20,9 +22,8 @@ constexpr int kTemporaryNames = 100;
 // A replacement held up by another program's open handle is tried again this often, this long.
 constexpr int kMoveAttempts = 100;
 constexpr DWORD kMoveRetryMilliseconds = 20;
-// How long a save waits for the lock: 250 tries 20 ms apart, five seconds, as on Linux.
-constexpr int kLockTries = 250;
-constexpr DWORD kLockPauseMilliseconds = 20;
+// How long a save waits for the lock: five seconds, as on Linux.
+constexpr DWORD kLockWaitMilliseconds = 5000;
 
 const char kNotRegular[] = "it is not a regular file";
 const char kReadOnly[] = "it is read-only";
@@ -114,48 +115,70 @@ Win32ScoreFile::Win32ScoreFile(std::string path)
 
 Win32ScoreFile::~Win32ScoreFile() {
     if (lock_ != nullptr) {
-        OVERLAPPED whole{};
-        ::UnlockFileEx(lock_, 0, 1, 0, &whole);
+        ::ReleaseMutex(lock_);
         ::CloseHandle(lock_);
     }
 }
 
-// A lock file beside the target, held with LockFileEx, rather than a named mutex: a mutex's name
-// is one machine's (two computers saving to one network folder would not see each other's),
-// and it would have to be made from the folder's path, which many spellings reach (case, short
-// names, links, drive letters). The lock file is the folder's own, however it is reached, and
-// Windows lets go of the lock when the process ends, however it ends. It stays there, empty.
+// A named mutex per folder, not a lock file: a lock file would stay in the player's folder beside
+// the table, which holds the handheld's one file and nothing else. The name comes from the
+// folder's final path as Windows normalises it (links and short names resolved), upper-cased as
+// Windows compares names, so every spelling of the folder meets the same mutex, and from the
+// Global namespace, so another session of the same user does too. Windows hands an abandoned
+// mutex to the next waiter when its holder dies, however it dies. It covers one machine: two
+// computers saving to one network folder at the same moment could drop a total, never the table.
 void Win32ScoreFile::Lock() {
     if (lock_ != nullptr) {
         return;
     }
-    const std::wstring name = target_ + L".lock";
-    const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return; // a folder we cannot write to: the saves go on unlocked and fail on their own
+    const HANDLE folder =
+        ::CreateFileW(folder_.empty() ? L"." : folder_.c_str(), 0,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder == INVALID_HANDLE_VALUE) {
+        return; // no folder: the save fails on its own
+    }
+    std::wstring name(MAX_PATH, L'\0');
+    DWORD length =
+        ::GetFinalPathNameByHandleW(folder, name.data(), static_cast<DWORD>(name.size()), 0);
+    if (length >= name.size()) {
+        name.resize(length + 1);
+        length =
+            ::GetFinalPathNameByHandleW(folder, name.data(), static_cast<DWORD>(name.size()), 0);
+    }
+    ::CloseHandle(folder);
+    if (length == 0 || length >= name.size()) {
+        return;
+    }
+    name.resize(length);
+    ::CharUpperBuffW(name.data(), length);
+    // FNV-1a over the UTF-16 name: a mutex's name is short and holds no backslash past its
+    // namespace.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const wchar_t c : name) {
+        hash = (hash ^ static_cast<std::uint16_t>(c)) * 1099511628211ull;
+    }
+    wchar_t mutexName[64];
+    std::swprintf(mutexName, 64, L"Global\\tattoo-scores-%016llx",
+                  static_cast<unsigned long long>(hash));
+    const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, mutexName);
+    if (mutex == nullptr) {
+        return; // where it cannot be made each save is still whole
     }
     // A holder that keeps the lock far longer than a save takes is stuck (suspended, or on a
     // dead share): after a few seconds this save goes ahead unlocked, still whole on disk.
-    for (int tries = 0; tries < kLockTries; ++tries) {
-        OVERLAPPED whole{};
-        if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                         &whole) != 0) {
-            lock_ = file;
-            return;
-        }
-        if (::GetLastError() != ERROR_LOCK_VIOLATION && ::GetLastError() != ERROR_IO_PENDING) {
-            ::CloseHandle(file); // where files cannot be locked each save is still whole
-            return;
-        }
-        ::Sleep(kLockPauseMilliseconds);
+    const DWORD waited = ::WaitForSingleObject(mutex, kLockWaitMilliseconds);
+    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
+        lock_ = mutex;
+        return;
     }
-    ::CloseHandle(file);
-    std::fprintf(stderr,
-                 "tattoo: %s is held by another program for more than %d seconds; saving the "
-                 "high scores without waiting for it\n",
-                 path_.c_str(), kLockTries * static_cast<int>(kLockPauseMilliseconds) / 1000);
+    ::CloseHandle(mutex);
+    if (waited == WAIT_TIMEOUT) {
+        std::fprintf(stderr,
+                     "tattoo: %s is held by another program for more than %d seconds; saving the "
+                     "high scores without waiting for it\n",
+                     path_.c_str(), static_cast<int>(kLockWaitMilliseconds / 1000));
+    }
 }
 
 ScoreFileRead Win32ScoreFile::Read(std::uint8_t* bytes, std::size_t capacity, std::size_t& count) {

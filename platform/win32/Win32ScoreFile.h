@@ -1,5 +1,5 @@
 #pragma once
-// The score file on Windows: a lock file held with LockFileEx, a temporary file created with
+// The score file on Windows: a named mutex for the folder, a temporary file created with
 // CREATE_NEW beside the target, flushed, then MoveFileExW over it. Paths are UTF-8 outside and
 // UTF-16 in every call.
 #include "platform/ScoreFile.h"
@@ -30,7 +30,7 @@ class Win32ScoreFile final : public ScoreFile {
     std::wstring target_; // where a link at path_ leads, or path_ itself
     std::wstring folder_; // the target's folder (with its separator), and the target's name
     std::wstring name_;
-    void* lock_ = nullptr; // the lock file's handle while it is held
+    void* lock_ = nullptr; // the folder's mutex while it is held
     std::string problem_;
 };
 

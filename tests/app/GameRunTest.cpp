@@ -22,7 +22,7 @@ namespace {
 
 using port::MakePointParam;
 
-class GameRunTest : public ::testing::Test, public port::FrameSink {
+class GameRunTest : public ::testing::Test {
   protected:
     void SetUp() override {
         auto headless = std::make_unique<port::HeadlessSystem>();
@@ -36,18 +36,16 @@ class GameRunTest : public ::testing::Test, public port::FrameSink {
         system->SetCounter(1'000'000);
         // Real waits beside the simulated clock, so the render thread draws all along.
         system->SetSleepAlsoWaits(true);
-        port::SetAudioOutputFactory(nullptr);
         mainThread = std::this_thread::get_id();
-        port::SetFrameSink(this);
+        system->SetFrameViewer([this](const port::Frame& frame) { Count(frame); });
     }
 
     void TearDown() override {
-        port::SetFrameSink(nullptr);
         port::InstallSystem(std::make_unique<port::HeadlessSystem>());
         std::filesystem::remove_all(dataRoot);
     }
 
-    void PresentFrame(const port::Frame&) override {
+    void Count(const port::Frame&) {
         if (std::this_thread::get_id() == mainThread) {
             ++mainFrames;
         } else {

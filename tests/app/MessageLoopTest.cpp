@@ -129,25 +129,24 @@ TEST_F(MessageLoopTest, ClosingFadeEndsTheLoopWithoutAQuitMessage) {
     EXPECT_EQ(window->height, 0) << "the fade shrank the window to nothing";
 }
 
-class RenderThreadTest : public GameFixture, public port::FrameSink {
+class RenderThreadTest : public GameFixture {
   protected:
     void SetUp() override {
         GameFixture::SetUp();
         gGameMain = game.get();
         port::GXOpenDisplay(nullptr, port::GX_FULLSCREEN);
-        port::SetFrameSink(this);
+        system->SetFrameViewer([this](const port::Frame& frame) { Count(frame); });
         mainThread = std::this_thread::get_id();
     }
 
     void TearDown() override {
-        port::SetFrameSink(nullptr);
         port::GXCloseDisplay();
         gGameMain = nullptr;
         renderThreadRunning.store(true);
         GameFixture::TearDown();
     }
 
-    void PresentFrame(const port::Frame&) override {
+    void Count(const port::Frame&) {
         // Called inside RenderFrame, on the thread that drew it.
         ++frames;
         if (std::this_thread::get_id() == mainThread) {

@@ -26,7 +26,6 @@ class WindowProcTest : public GameFixture {
   protected:
     void SetUp() override {
         GameFixture::SetUp();
-        port::SetAudioOutputFactory(nullptr);
         ASSERT_TRUE(port::FSOUND_Init(44100, 16, 0));
         ASSERT_EQ(game->needleSound.Load(148), 1);
         game->needleSound.Play(1.0f, true, 0.0f);

@@ -167,7 +167,7 @@ TEST_F(FSound, BadLoadsGiveNull) {
 TEST_F(FSound, NoAudioDeviceMakesInitFailAndEveryCallHarmless) {
     FSOUND_SAMPLE* sample = LoadOgg(testaudio::MonoSineOgg(44100, 1000));
     ASSERT_NE(sample, nullptr);
-    SetAudioOutputFactory(&MakeMissingAudioOutput);
+    system->SetAudioOutput(&MakeMissingAudioOutput);
     EXPECT_FALSE(FSOUND_Init(44100, 16, 0));
     EXPECT_FALSE(SoundSystemOpen());
 

@@ -18,7 +18,6 @@ class SoundFixture : public ::testing::Test {
         system = headless.get();
         port::InstallSystem(std::move(headless));
         system->SetCounter(5'000'000);
-        port::SetAudioOutputFactory(nullptr);
         port::SetSoundObserver([this](const port::SoundEvent& event) { events.push_back(event); });
         ASSERT_TRUE(port::FSOUND_Init(44100, 16, 0));
     }
@@ -26,7 +25,6 @@ class SoundFixture : public ::testing::Test {
     void TearDown() override {
         port::FSOUND_Close();
         port::SetSoundObserver({});
-        port::SetAudioOutputFactory(nullptr);
         port::ClearResourceOverrides();
     }
 

@@ -309,7 +309,7 @@ TEST_F(Sound, ClosingBeforeFreeingIsHarmless) {
 }
 
 TEST_F(Sound, WithoutAnAudioDeviceTheGameGoesOnSilent) {
-    SetAudioOutputFactory(&MakeMissingAudioOutput);
+    system->SetAudioOutput(&MakeMissingAudioOutput);
     EXPECT_FALSE(FSOUND_Init(44100, 16, 0));
     CSound sound;
     EXPECT_EQ(sound.Load(kId), 0);

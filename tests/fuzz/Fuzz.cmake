@@ -9,7 +9,7 @@ if(TATTOO_FUZZ)
     endif()
     target_compile_options(tattoo_options INTERFACE -fsanitize=fuzzer-no-link)
     set(TATTOO_FUZZ_OWN_SOURCES_RecordingFuzz ${CMAKE_SOURCE_DIR}/platform/replay/Recording.cpp
-        ${CMAKE_SOURCE_DIR}/platform/FileAccess.cpp)
+        ${CMAKE_SOURCE_DIR}/platform/posix/FileAccess.cpp)
     file(GLOB TATTOO_FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/fuzz/*.cpp)
     foreach(fuzz_source IN LISTS TATTOO_FUZZ_SOURCES)
         get_filename_component(fuzz_name ${fuzz_source} NAME_WE)

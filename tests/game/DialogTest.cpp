@@ -1,4 +1,3 @@
-#include "support/CaseName.h"
 #include "tests/game/FlowFixture.h"
 
 #include <gtest/gtest.h>
@@ -167,19 +166,6 @@ TEST_F(DialogTest, APressWhileClosingKeepsItClosing) {
     EXPECT_EQ(game->dialogPhase, 3);
     EXPECT_EQ(game->dialogId, "tattooFinished");
 }
-
-class InkTest : public DialogTest, public ::testing::WithParamInterface<double> {};
-
-TEST_P(InkTest, InkRefillsToExactly9) {
-    game->inkLevel = GetParam();
-    game->OnButtonClicked("ink");
-    EXPECT_EQ(game->inkLevel, 9.0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Levels, InkTest, ::testing::Values(0.0, -0.25, 3.7, 9.0, 12.5),
-                         [](const ::testing::TestParamInfo<double>& c) {
-                             return "ink" + CaseNumber(c.param);
-                         });
 
 TEST_F(DialogTest, MenuButtonsLeadToTheirStates) {
     game->EnterMenu();

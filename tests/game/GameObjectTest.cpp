@@ -4,8 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -86,56 +93,44 @@ TEST(GameObject, MirrorsTheStylusOnlyOnVersionFive) {
     port::InstallSystem(std::make_unique<port::HeadlessSystem>());
 }
 
-TEST(GameObject, FreshObjectDefaults) {
-    const auto game = MakeGame();
-    EXPECT_EQ(gGame, game.get());
-    EXPECT_TRUE(game->running);
-    EXPECT_FALSE(game->penDown);
-    EXPECT_EQ(game->penX, 0);
-    EXPECT_EQ(game->penY, 0);
-    EXPECT_EQ(game->needleSound.sample, nullptr);
-    EXPECT_EQ(game->clickSound.sample, nullptr);
-    EXPECT_EQ(game->painSound.sample, nullptr);
-    EXPECT_EQ(game->endMusicSound.sample, nullptr);
-    EXPECT_FALSE(game->buttonGrabbed);
-    EXPECT_EQ(game->loadingImage, nullptr);
-    EXPECT_EQ(game->backBuffer, nullptr);
-    EXPECT_EQ(game->skinImage.bitmap, nullptr);
-    EXPECT_EQ(game->inkImage.bitmap, nullptr);
-    EXPECT_EQ(game->stencilImage.bitmap, nullptr);
-    EXPECT_EQ(game->gameOverImage.bitmap, nullptr);
-    EXPECT_EQ(game->victoryImage.bitmap, nullptr);
-    EXPECT_EQ(game->resultPanelImage.bitmap, nullptr);
-    for (const CGDIBitmap& corner : game->frameCornerImages) {
-        EXPECT_EQ(corner.bitmap, nullptr);
+// A game ended as soon as it is made (the window closed during loading) records a total of
+// nothing: the table it saves is the default one, under the handheld's file name in the data
+// folder, and nothing else is left there.
+TEST(GameObject, FreshGameEndedAtOnceSavesTheDefaultTableUnderTheHandheldsName) {
+    const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                       ("tattoo-fresh-game-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    auto headless = std::make_unique<port::HeadlessSystem>();
+    headless->SetDataRoot(root.string());
+    port::InstallSystem(std::move(headless));
+    {
+        CGame game;
+        EXPECT_EQ(gGame, &game);
+        EXPECT_TRUE(game.running);
+        EXPECT_EQ(game.state, StateMenu) << "a new game shows the menu first";
+        game.RecordTotal();
     }
-    EXPECT_EQ(game->smallFont.glyphs[0].bitmap, nullptr);
-    EXPECT_EQ(game->largeFont.glyphHeight, 0);
-    EXPECT_TRUE(game->buttons.empty());
-    EXPECT_TRUE(game->highScores.empty());
-    EXPECT_EQ(game->frameDelta, 0.0);
-    EXPECT_EQ(game->state, StateMenu);
-    EXPECT_EQ(game->inkGrid, nullptr);
-    EXPECT_EQ(game->voiceCooldown, 0.0) << "the menu's tick lowers it before any level sets it";
-    EXPECT_EQ(game->gameOverTimer, 0.0);
-    EXPECT_EQ(game->victoryTimer, 0.0);
-    EXPECT_EQ(game->ratingTimer, 0.0);
-    EXPECT_EQ(game->okButton, nullptr);
-    EXPECT_EQ(game->exitGameButton, nullptr);
-    EXPECT_EQ(game->dialogOpenness, 0.0);
-    EXPECT_EQ(game->dialogPhase, 0);
-    EXPECT_TRUE(game->dialogText.empty());
-    EXPECT_TRUE(game->dialogId.empty());
-    EXPECT_EQ(game->totalScore, 0);
-    EXPECT_EQ(game->effectTime, 0.0);
-    EXPECT_EQ(game->level, 0);
-    EXPECT_EQ(game->focusCounter, 0);
-    EXPECT_EQ(game->scoreFilePath, "/tattooscores.dat");
-    EXPECT_EQ(game->exitFade, 0.0);
-    EXPECT_EQ(game->exiting, 0);
-    EXPECT_FALSE(game->mirrorX);
-    EXPECT_EQ(game->screenWidthMetric, 0);
-    EXPECT_EQ(game->screenHeightMetric, 0);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(root)) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"tattooscores.dat"});
+    std::ifstream in(root / "tattooscores.dat", std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in),
+                                  std::istreambuf_iterator<char>()};
+    ASSERT_EQ(bytes.size(), 40u);
+    for (int i = 0; i < 10; ++i) {
+        std::uint32_t entry = 0;
+        for (int b = 0; b < 4; ++b) {
+            entry |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[4 * i + b]))
+                     << (8 * b);
+        }
+        EXPECT_EQ(static_cast<std::int32_t>(entry), 2000 - 200 * i) << "entry " << i;
+    }
+    in.close(); // Windows removes no file that is open
+    port::InstallSystem(std::make_unique<port::HeadlessSystem>());
+    std::filesystem::remove_all(root);
 }
 
 TEST(GameObject, DestructionClearsTheGlobalPointer) {

@@ -1,9 +1,11 @@
 #include "gfx/GX.h"
 #include "platform/Presentation.h"
+#include "platform/headless/HeadlessSystem.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -64,7 +66,7 @@ TEST(DisplayTest, EachCompletedFrameIsTheOneJustDrawn) {
     port::GXCloseDisplay();
 }
 
-// What the frame sink is handed: the pixels just drawn, the frame's number, and the frame before,
+// What the back end is handed: the pixels just drawn, the frame's number, and the frame before,
 // so that it can tell whether anything changed without keeping a copy of its own.
 TEST(DisplayTest, HandsEachFrameDownWithItsNumberAndWhetherItChanged) {
     struct Seen {
@@ -73,15 +75,13 @@ TEST(DisplayTest, HandsEachFrameDownWithItsNumberAndWhetherItChanged) {
         std::uint16_t first;
         std::uint16_t last;
     };
-    struct Sink final : port::FrameSink {
-        void PresentFrame(const port::Frame& frame) override {
-            seen.push_back(
-                Seen{frame.number, frame.Changed(), frame.pixels[0], frame.pixels[240 * 320 - 1]});
-        }
-        std::vector<Seen> seen;
-    } sink;
-    const std::vector<Seen>& seen = sink.seen;
-    port::SetFrameSink(&sink);
+    std::vector<Seen> seen;
+    auto headless = std::make_unique<port::HeadlessSystem>();
+    headless->SetFrameViewer([&seen](const port::Frame& frame) {
+        seen.push_back(
+            Seen{frame.number, frame.Changed(), frame.pixels[0], frame.pixels[240 * 320 - 1]});
+    });
+    port::InstallSystem(std::move(headless));
     port::GXOpenDisplay(nullptr, port::GX_FULLSCREEN);
     struct Case {
         std::uint16_t fill;
@@ -110,7 +110,7 @@ TEST(DisplayTest, HandsEachFrameDownWithItsNumberAndWhetherItChanged) {
     }
     EXPECT_EQ(seen.size(), std::size(cases)) << "once per frame";
     port::GXCloseDisplay();
-    port::SetFrameSink(nullptr);
+    port::InstallSystem(std::make_unique<port::HeadlessSystem>());
 }
 
 } // namespace

@@ -264,7 +264,6 @@ class SessionReplayTest : public ::testing::Test {
         std::filesystem::create_directories(folder / "data");
         system->SetDataRoot((folder / "data").string());
         system->SetCounter(kStart);
-        port::SetAudioOutputFactory(nullptr);
     }
     void TearDown() override {
         port::InstallSystem(std::make_unique<port::HeadlessSystem>());

@@ -92,6 +92,27 @@ TEST_F(NeedleTest, HeldStrokeRunsDryThenOnlyComplains) {
     EXPECT_EQ(game->voiceCooldown, 3.5);
 }
 
+// The ink button gives a full needle however far it had run down, even past empty: a stroke
+// after it inks dark again and drains from 9.
+TEST_F(NeedleTest, InkButtonRefillsTheNeedleHoweverFarItRanDown) {
+    struct Case {
+        double drained; // seconds of held stroke before the refill
+        int row;        // where the stroke after the refill goes
+    };
+    const Case cases[] = {{9.5, 100}, {8.6, 120}, {0.5, 140}};
+    for (const Case& c : cases) {
+        Press(40, 10);
+        Step(c.drained);
+        game->OnButtonClicked("ink");
+        Press(40, c.row);
+        Step(1.0);
+        EXPECT_EQ(Cell(40, c.row), 2) << "drained " << c.drained;
+        EXPECT_EQ(Ink(40, c.row), Darkened(67, 70, 35)) << "drained " << c.drained;
+        EXPECT_DOUBLE_EQ(game->inkLevel, 8.0) << "drained " << c.drained;
+        game->inkLevel = 9.0; // a full needle for the next case
+    }
+}
+
 TEST_F(NeedleTest, StrictGridEdgesDoNotInk) {
     struct Edge {
         int x, y;

@@ -22,7 +22,6 @@ class SoundLevelFixture : public LevelFixture {
 
     void SetUp() override {
         LevelFixture::SetUp();
-        port::SetAudioOutputFactory(nullptr);
         ASSERT_TRUE(port::FSOUND_Init(44100, 16, 0));
         ogg_ = testaudio::MonoSineOgg(44100, 2205);
         ASSERT_FALSE(ogg_.empty());

@@ -36,12 +36,7 @@ for scenario in "$root"/tests/scenarios/*.scn "$root"/tests/web/*.scn; do
     lines=$((lines + $(wc -l <"$windows/out.txt")))
     # The same files in both folders, byte for byte: captures, and any score file.
     (cd "$linux" && find frames data -type f | sort) >"$work/linux.list"
-    # Beside a score file Windows keeps its lock file, empty (see Win32ScoreFile.cpp).
-    (cd "$windows" && find frames data -type f ! -name '*.lock' | sort) >"$work/windows.list"
-    while IFS= read -r -d '' lock; do
-        [[ -s $lock ]] && { echo "FAILED: $name: the lock file $lock is not empty"; status=1; }
-        [[ -f ${lock%.lock} ]] || { echo "FAILED: $name: $lock locks no score file"; status=1; }
-    done < <(find "$windows/data" -name '*.lock' -print0)
+    (cd "$windows" && find frames data -type f | sort) >"$work/windows.list"
     if ! cmp -s "$work/linux.list" "$work/windows.list"; then
         echo "FAILED: $name: different files written:"
         diff "$work/linux.list" "$work/windows.list"

@@ -23,7 +23,7 @@ class SdlAudio : public SoundFixture {
         const char* old = std::getenv("SDL_AUDIODRIVER");
         saved = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
         ::setenv("SDL_AUDIODRIVER", driver, 1);
-        SetAudioOutputFactory(&MakeSdlAudioOutput);
+        system->SetAudioOutput(&MakeSdlAudioOutput);
     }
 
     void TearDown() override {
@@ -71,14 +71,23 @@ TEST_F(SdlAudio, DeviceThreadMixesWhileTheMainThreadChangesChannels) {
     FSOUND_Sample_Free(sample);
 }
 
+// A sample that played under the system before (the fixture's device-less one) is silent once
+// the device fails to open: the game goes on without sound, never with half a sound system.
 TEST_F(SdlAudio, DeviceThatCannotOpenLeavesTheSystemClosed) {
+    const std::vector<unsigned char> ogg = testaudio::MonoSineOgg(44100, 4410);
+    FSOUND_SAMPLE* sample =
+        FSOUND_Sample_Load(FSOUND_FREE, reinterpret_cast<const char*>(ogg.data()),
+                           FSOUND_LOADMEMORY, 0, static_cast<int>(ogg.size()));
+    ASSERT_NE(sample, nullptr);
+    ASSERT_GE(FSOUND_PlaySound(FSOUND_FREE, sample), 0) << "it plays while a system is open";
     UseDriver("no-such-driver");
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(FSOUND_Init(44100, 16, 0));
     const std::string message = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(message.find("playing without sound"), std::string::npos) << message;
     EXPECT_FALSE(SoundSystemOpen());
-    EXPECT_LT(FSOUND_PlaySound(FSOUND_FREE, nullptr), 0);
+    EXPECT_LT(FSOUND_PlaySound(FSOUND_FREE, sample), 0) << "nothing plays without a device";
+    FSOUND_Sample_Free(sample);
 }
 
 } // namespace
