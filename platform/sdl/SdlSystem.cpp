@@ -193,12 +193,8 @@ class SdlSystem final : public System {
         }
         // The closing fade: the desktop window stays where and as large as it is; only the
         // part of the picture it shows shrinks, black around it.
-        window->x = x;
-        window->y = y;
-        window->width = width > 0 ? width : 0;
-        window->height = height > 0 ? height : 0;
+        PlaceWindow(*window, x, y, width, height);
         visible_ = kit::VisibleRect{x, y, window->width, window->height};
-        window->needsPaint = true;
         exposed_ = true;
     }
 
