@@ -6,8 +6,9 @@
 # cmake, emcmake, ctest, python3 and the game do nothing. `apt-get --simulate`, from an empty
 # package list, then names every package that request brings (recommends as the command asks);
 # with Debian's required packages, that is the fresh machine. Every tool and file the section's
-# commands use must come from one of them. Which package ships a tool or file is asked of dpkg
-# here, where `scripts/setup.sh --test` has installed everything.
+# commands use must come from one of them, and playing or packaging must bring nothing only the
+# tests use. Which package ships a tool or file is asked of dpkg here, where `scripts/setup.sh
+# --test` has installed everything.
 # Usage: setup_then_commands.sh TATTOO_BINARY BUILD_FOLDER
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
@@ -30,6 +31,9 @@ tests=("${build[@]}" '*/cmake/GTest/GTestConfig.cmake' '*/include/gmock/gmock.h'
        "${package[@]}" em++ emcmake node npm chromium python3)
 bench=("${tests[@]}" '*/cmake/benchmark/benchmarkConfig.cmake')
 web=(cmake make em++ emcmake node python3 '*/stb/stb_image.h')
+# What only the tests and benchmarks use: playing or packaging the game brings none of it.
+tests_only=('*/cmake/GTest/GTestConfig.cmake' '*/include/gmock/gmock.h'
+            '*/cmake/benchmark/benchmarkConfig.cmake' Xvfb chromium lintian)
 
 # The asset generator's needs, read from its source: every font file it opens, every program it
 # runs, Pillow, and festival's voice.
@@ -53,15 +57,15 @@ voice=$(sed -n 's/^FESTIVAL_VOICE = "\(.*\)"$/\1/p' "$source_dir/tools/assetgen/
 [[ -n $voice ]] || fail "no FESTIVAL_VOICE in tools/assetgen/sounds.py"
 generator+=("*/festival/voices/*/$voice")
 
-# doc|section|needs: the sections whose commands a newcomer runs after a set-up.
+# doc|section|needs|what must not come: the sections whose commands a newcomer runs after a set-up.
 rows=(
-    "README.md|Play|build"
-    "README.md|Play in a browser|web"
-    "README.md|Test|tests"
-    "README.md|Building by hand|tests"
-    "HACKING.md|Build, test, benchmark|bench"
-    "HACKING.md|Regenerating the assets|generator"
-    "HACKING.md|Installing and packaging|build package"
+    "README.md|Play|build|tests_only"
+    "README.md|Play in a browser|web|tests_only"
+    "README.md|Test|tests|"
+    "README.md|Building by hand|tests|"
+    "HACKING.md|Build, test, benchmark|bench|"
+    "HACKING.md|Regenerating the assets|generator|"
+    "HACKING.md|Installing and packaging|build package|tests_only"
 )
 
 # A copy of the scripts and the one list of packages they read, with stand-ins on a PATH that
@@ -89,24 +93,41 @@ mapfile -t base < <(dpkg-query -W -f='${Package} ${Priority} ${Essential}\n' |
     awk '$2 == "required" || $3 == "yes" { print $1 }')
 : >"$work/empty-status"
 
-declare -A owner_cache
-# owners NEED: the packages that ship it here, one a line.
-owners() {
-    local need=$1 path
-    if [[ $need != */* ]]; then
-        # The fresh machine's own programs, not one installed apart from its packages.
-        path=$(PATH=/usr/bin:/bin:/usr/sbin:/sbin:/usr/games command -v "$need") || return 0
-        need=$(readlink -f "$path")
-        # A program found through a link is owned by the package that ships the link, or its target.
-        { dpkg -S "$path" 2>/dev/null; dpkg -S "$need" 2>/dev/null; dpkg -S "${need#/usr}" 2>/dev/null; } |
-            sed 's/: .*//' | tr ',' '\n' | sed 's/^ *//; s/:.*//' | sort -u
-        return 0
+# Which packages ship each need here, asked of dpkg once for them all: a program by its path on
+# the fresh machine's own PATH (not one installed apart from its packages) and by the file it
+# leads to, since a link and its target may come from different packages.
+declare -A queries_of owners_of
+queries=()
+for need in "${bench[@]}" "${web[@]}" "${generator[@]}" "${tests_only[@]}"; do
+    [[ -v queries_of[$need] ]] && continue
+    if [[ $need == */* ]]; then
+        asked=("$need")
+    elif path=$(PATH=/usr/bin:/bin:/usr/sbin:/sbin:/usr/games command -v "$need"); then
+        target=$(readlink -f "$path")
+        asked=("$path" "$target" "${target#/usr}")
+    else
+        asked=()
     fi
-    dpkg -S "$need" 2>/dev/null | sed 's/: .*//' | tr ',' '\n' | sed 's/^ *//; s/:.*//' | sort -u
-}
+    queries_of[$need]=$(printf '%s\n' "${asked[@]}")
+    queries+=("${asked[@]}")
+done
+while IFS= read -r line; do
+    [[ $line == *": /"* ]] || continue
+    path=${line#*: }
+    packages=$(sed 's/: .*//; s/:[a-z0-9]*//g; s/, /\n/g' <<<"$line")
+    for need in "${!queries_of[@]}"; do
+        while IFS= read -r query; do
+            # shellcheck disable=SC2053 # a need with a * is a pattern, as dpkg -S took it
+            if [[ -n $query && $path == $query ]]; then
+                owners_of[$need]+=$packages$'\n'
+            fi
+        done <<<"${queries_of[$need]}"
+    done
+done < <(dpkg -S "${queries[@]}" 2>/dev/null)
 
+declare -A brought
 for row in "${rows[@]}"; do
-    IFS='|' read -r doc section kinds <<<"$row"
+    IFS='|' read -r doc section kinds unwanted <<<"$row"
     # The section's first command that sets up: a set-up script, a script that runs one, or apt-get.
     setup=$(awk -v want="## $section" '
         /^## / { inside = ($0 == want) }
@@ -129,10 +150,14 @@ for row in "${rows[@]}"; do
     printf '%s\n' "${base[@]}" >>"$work/present"
     while read -r -a call; do
         [[ ${call[0]} == install ]] || continue
-        apt-get --simulate -o Dir::State::status="$work/empty-status" -o Debug::NoLocking=1 \
-            "${call[@]}" >"$work/simulate.log" 2>&1 ||
-            fail "apt-get --simulate ${call[*]}: $(tail -3 "$work/simulate.log") (apt-get update?)"
-        awk '/^Inst / { print $2 }' "$work/simulate.log" >>"$work/present"
+        # Several sections share a set-up: each request is resolved once.
+        if [[ ! -v brought["${call[*]}"] ]]; then
+            apt-get --simulate -o Dir::State::status="$work/empty-status" -o Debug::NoLocking=1 \
+                "${call[@]}" >"$work/simulate.log" 2>&1 ||
+                fail "apt-get --simulate ${call[*]}: $(tail -3 "$work/simulate.log") (apt-get update?)"
+            brought["${call[*]}"]=$(awk '/^Inst / { print $2 }' "$work/simulate.log")
+        fi
+        echo "${brought["${call[*]}"]}" >>"$work/present"
     done <"$work/apt-calls"
     needs=()
     for kind in $kinds; do
@@ -142,9 +167,7 @@ for row in "${rows[@]}"; do
     done
     missing=()
     for need in "${needs[@]}"; do
-        [[ -v owner_cache[$need] ]] || owner_cache[$need]=$(owners "$need")
-        mapfile -t shipped <<<"${owner_cache[$need]}"
-        [[ -n ${shipped[0]} ]] || shipped=()
+        mapfile -t shipped < <(sort -u <<<"${owners_of[$need]:-}" | grep -v '^$')
         if (( ${#shipped[@]} == 0 )); then
             failures+=("$doc, \"$section\": no installed package here ships $need (scripts/setup.sh --test installs them)")
             continue
@@ -155,8 +178,21 @@ for row in "${rows[@]}"; do
         done
         [[ -n $found ]] || missing+=("$need (${shipped[*]})")
     done
+    extra=()
+    if [[ -n $unwanted ]]; then
+        declare -n list=$unwanted
+        for need in "${list[@]}"; do
+            mapfile -t shipped < <(sort -u <<<"${owners_of[$need]:-}" | grep -v '^$')
+            for owner in "${shipped[@]}"; do
+                grep -qx "$owner" "$work/present" && extra+=("$need ($owner)") && break
+            done
+        done
+        unset -n list
+    fi
     if (( ${#missing[@]} > 0 )); then
         failures+=("$doc, \"$section\": after '$setup' a fresh machine lacks: ${missing[*]}")
+    elif (( ${#extra[@]} > 0 )); then
+        failures+=("$doc, \"$section\": '$setup' also installs what only the tests use: ${extra[*]}")
     else
         echo "$doc, \"$section\": '$setup' brings all ${#needs[@]} tools and files"
     fi
