@@ -7,9 +7,9 @@
 #   --out DIR      write the page into DIR instead (the build itself goes into DIR-build)
 # The folder is plain static files: any web server (or a project page) can publish it as it is.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+repo=$(cd "$(dirname "$0")/.." && pwd)
 build_only=0
-out="$PWD/build/web"
+out="$repo/build/web"
 while [[ $# -gt 0 ]]; do
     case "$1" in
         --build-only) build_only=1 ;;
@@ -29,6 +29,8 @@ while [[ $# -gt 0 ]]; do
     esac
     shift
 done
+# A relative --out is the caller's folder's, so the page lands where the user stands.
+cd "$repo"
 scripts/setup.sh --web
 # Debian's emscripten finds its node modules there, and uses the package's own prebuilt cache.
 export NODE_PATH=/usr/share/nodejs
