@@ -1,8 +1,23 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the plain build (warnings are errors), then the same
 # suite under AddressSanitizer with UndefinedBehaviorSanitizer, then under ThreadSanitizer.
+# Usage: scripts/test.sh
+#   installs what the tests need (scripts/setup.sh --test), then builds and tests build/test,
+#   build/asan and build/tsan in turn; CI runs it as it is (.ci/run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+for argument in "$@"; do
+    case $argument in
+    -h | --help)
+        sed -n '2,6p' "$0" | sed 's/^# \{0,1\}//'
+        exit 0
+        ;;
+    *)
+        echo "test: unknown option '$argument' (try --help)" >&2
+        exit 2
+        ;;
+    esac
+done
 scripts/setup.sh --test
 jobs=$(nproc)
 
