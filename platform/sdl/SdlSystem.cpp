@@ -288,13 +288,9 @@ class SdlSystem final : public System {
     // A frame from the render thread wakes the main thread's wait to be shown. One completed on
     // the main thread (the loading screen, a paint) is shown at once, but at most one a display
     // refresh: the loading screen draws its 26 steps faster than a screen shows them, and the
-    // newest waits for the main thread's next look at the queue. A frame with the same pixels
-    // as the one before is not drawn again: a level at rest renders the same picture 28 times a
-    // second, and scaling it into the window is most of what the game costs.
+    // newest waits for the main thread's next look at the queue. Whether anything changed is
+    // the presenter's one question: it draws only what differs from the picture in the window.
     void PresentFrame(const Frame& frame) override {
-        if (onScreenValid_.load() && !frame.Changed()) {
-            return;
-        }
         {
             std::lock_guard<std::mutex> guard(frameLock_);
             pending_.assign(frame.pixels, frame.pixels + kFramePixels);
@@ -481,8 +477,8 @@ class SdlSystem final : public System {
         if (sdlWindow_ == nullptr || window_ == nullptr || !window_->visible) {
             return;
         }
-        // A failed present is tried again with the next frame (PresentFrame then takes even an
-        // unchanged one), not at every look at the queue.
+        // A failed present is tried again with the next frame (drawn whole then), not at every
+        // look at the queue.
         bool redraw = exposed_;
         bool fresh = false;
         std::uint64_t number = 0;
@@ -504,9 +500,9 @@ class SdlSystem final : public System {
         const bool whole = exposed_;
         exposed_ = false;
         const Uint64 started = SDL_GetPerformanceCounter();
-        onScreenValid_.store(presenter_.Present(sdlWindow_, shown_, visible_, whole));
+        const bool shown = presenter_.Present(sdlWindow_, shown_, visible_, whole);
         lastPresent_ = SDL_GetPerformanceCounter();
-        if (fresh && onScreenValid_.load()) {
+        if (fresh && shown && presenter_.DrewAnything()) {
             if (PresentObserver observer = presentObserver.load()) {
                 observer(number, handed, started, lastPresent_);
             }
@@ -546,9 +542,8 @@ class SdlSystem final : public System {
     bool wake_ = false; // a frame came since the main thread last woke for one
     Uint64 lastPresent_ = 0;
     Uint64 refreshTicks_ = 0;
-    // The pixels the window shows (when onScreenValid_), or shows next time it is drawn.
+    // The pixels the window shows, or shows next time it is drawn.
     std::vector<std::uint16_t> shown_ = std::vector<std::uint16_t>(kFramePixels, 0);
-    std::atomic<bool> onScreenValid_{false};
     bool exposed_ = true;
     kit::VisibleRect visible_;
     kit::Stylus stylus_{[this](unsigned int message, WPARAM flags, LPARAM point) {
