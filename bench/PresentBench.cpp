@@ -8,6 +8,7 @@
 #include "platform/Presentation.h"
 #include "platform/kit/FrameScaler.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -104,13 +105,15 @@ void BM_PresentChangesBy6(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentChangesBy6);
 
-// What a window pays on top of each frame to skip one at rest: the whole comparison when nothing
-// changed (a frame with a moving plasma differs within its first rows).
+// What the page pays on top of each frame to skip one at rest: the whole comparison with the
+// frame on show when nothing changed (a frame with a moving plasma differs within its first
+// rows). The window's presenter finds the same with its scaler's own comparison.
 void BM_PresentUnchangedCheck(benchmark::State& state) {
     std::vector<std::uint16_t> before(bench::kBackBufferPixels, 0x1234);
     std::vector<std::uint16_t> now = before;
-    const port::Frame frame{now.data(), 2, before.data()};
-    bench::RunWithRatio(state, [&] { benchmark::DoNotOptimize(frame.Changed()); });
+    bench::RunWithRatio(state, [&] {
+        benchmark::DoNotOptimize(std::equal(now.begin(), now.end(), before.begin()));
+    });
 }
 BENCHMARK(BM_PresentUnchangedCheck);
 

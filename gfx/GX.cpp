@@ -60,10 +60,7 @@ int GXEndDraw() {
         display.frameBuffer.swap(display.completed);
         frame.number = display.completedCount.fetch_add(1) + 1;
     }
-    // The buffer just given back holds the frame before, so a back end can tell whether
-    // anything changed without a copy of its own.
     frame.pixels = display.completed.data();
-    frame.previous = frame.number == 1 ? nullptr : display.frameBuffer.data();
     // Still under the draw lock: no other frame can replace these pixels during the call.
     CurrentSystem().PresentFrame(frame);
     display.drawLock.unlock();

@@ -1,12 +1,6 @@
 #include "platform/Presentation.h"
 
-#include <algorithm>
-
 namespace port {
-
-bool Frame::Changed() const {
-    return previous == nullptr || !std::equal(pixels, pixels + kPicturePixels, previous);
-}
 
 std::uint64_t HashFrame(const std::uint16_t* pixels, std::size_t count) {
     std::uint64_t hash = 1469598103934665603ull;

@@ -17,13 +17,6 @@ constexpr std::size_t kPicturePixels = static_cast<std::size_t>(kPictureWidth) *
 struct Frame {
     const std::uint16_t* pixels = nullptr; // kPictureWidth x kPictureHeight RGB565, row by row
     std::uint64_t number = 0;              // 1 for the first frame of the process
-    // The frame before, valid as long as the pixels; nullptr when there was none.
-    const std::uint16_t* previous = nullptr;
-
-    // False when the pixels equal the frame before. Worked out only when a back end asks (a
-    // window skips a picture at rest): comparing costs about a copy of the frame, and a frame
-    // with a moving plasma, or one nobody shows, need not pay it.
-    bool Changed() const;
 };
 
 // FNV-1a over a frame's pixels (low byte, then high byte of each): what recordings, scenarios

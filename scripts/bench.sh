@@ -4,7 +4,8 @@
 # table with each figure's target on this machine.
 # Last, the web page in headless Chromium: its weight, its first menu frame, the plasma there
 # against the native one, and the menu's CPU share.
-# Options: --quick (fewer repetitions), --no-window (skip the Xvfb run), --no-web (skip the page).
+# Usage: scripts/bench.sh [--quick] [--no-window] [--no-web]
+#   --quick (fewer repetitions), --no-window (skip the Xvfb run), --no-web (skip the page).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -21,7 +22,7 @@ for argument in "$@"; do
     --no-window) window="" ;;
     --no-web) web="" ;;
     -h | --help)
-        sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'
+        sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
         exit 0
         ;;
     *)
@@ -272,9 +273,9 @@ awk -v note="$window_note" -v web_note="$web_note" '
         frame("blit: keyed, 95 x 165 design", "BM_BlitKeyedDesign", "")
         frame("blit: keyed, full screen", "BM_BlitKeyedFullScreen", "")
         frame("blit: keyed, a line of 20 glyphs", "BM_BlitKeyedTextLine", "")
-        frame("present: scale by 3 into a 720 x 960 window", "BM_PresentScaleBy3", "")
+        frame("present: scale by 3 into 720 x 960 window", "BM_PresentScaleBy3", "")
         frame("  the plain path", "BM_PresentScaleBy3Plain", "")
-        frame("present: scale by 6 into a 1440 x 1920 window", "BM_PresentScaleBy6", "")
+        frame("present: scale by 6 into 1440 x 1920 window", "BM_PresentScaleBy6", "")
         frame("  the SSE2 path", "BM_PresentScaleBy6Sse2", "")
         frame("  the plain path", "BM_PresentScaleBy6Plain", "")
         frame("  only the changes of a menu frame", "BM_PresentChangesBy6", "")
@@ -343,7 +344,7 @@ awk -v note="$window_note" -v web_note="$web_note" '
                 value("  data (gzip -9)", "web.data.gzip", "", "%.1f")
                 value("  data (as stored)", "web.data.raw", "", "%.1f")
             } else {
-                line("  data", "none: assets in the wasm", "", "")
+                line("  data", "none (assets in wasm)", "", "")
             }
             value("web: open to first menu frame (best)", "web.first_menu_frame.best", 1000, "%.0f")
             value("web: open to first menu frame (median)", "web.first_menu_frame.median", 1000, "%.0f")

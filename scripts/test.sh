@@ -2,8 +2,24 @@
 # Sets up, builds and runs every test: the plain build (warnings are errors), then the same
 # suite under AddressSanitizer with UndefinedBehaviorSanitizer, then under ThreadSanitizer, then
 # the Windows build under Wine.
+# Usage: scripts/test.sh
+#   installs what the tests need (scripts/setup.sh --test), then builds and tests build/test,
+#   build/asan and build/tsan in turn, then cross-builds build/windows (scripts/windows.sh
+#   --tests) and runs its tests under Wine (tests/windows/run.sh); CI runs it as it is (.ci/run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+for argument in "$@"; do
+    case $argument in
+    -h | --help)
+        sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
+        exit 0
+        ;;
+    *)
+        echo "test: unknown option '$argument' (try --help)" >&2
+        exit 2
+        ;;
+    esac
+done
 scripts/setup.sh --test
 jobs=$(nproc)
 

@@ -50,6 +50,7 @@ bool SdlPresenter::Present(SDL_Window* window, const std::vector<std::uint16_t>&
         SDL_UnlockSurface(surface);
     }
     bool shown = true;
+    drewAnything_ = !changesOnly || !changed_.empty();
     if (!changesOnly) {
         shown = SDL_UpdateWindowSurface(window) == 0;
     } else if (!changed_.empty()) { // else the window shows this picture already

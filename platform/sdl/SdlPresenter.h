@@ -18,6 +18,8 @@ class SdlPresenter {
     // resized or shown), only what differs from the frame the surface holds is drawn and sent.
     bool Present(SDL_Window* window, const std::vector<std::uint16_t>& frame,
                  kit::VisibleRect visible, bool whole);
+    // False when the last Present found the window showing that picture already.
+    bool DrewAnything() const { return drewAnything_; }
 
   private:
     // How the picture in the surface was drawn: a frame is drawn over it by its changes only
@@ -40,6 +42,7 @@ class SdlPresenter {
     std::vector<std::uint16_t> onSurface_; // the frame the surface holds, when drawnValid_
     Drawn drawn_;
     bool drawnValid_ = false;
+    bool drewAnything_ = false;
     std::vector<kit::SurfaceArea> changed_;
     std::vector<SDL_Rect> rects_;
 };

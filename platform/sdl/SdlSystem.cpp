@@ -199,12 +199,8 @@ class SdlSystem final : public System {
         }
         // The closing fade: the desktop window stays where and as large as it is; only the
         // part of the picture it shows shrinks, black around it.
-        window->x = x;
-        window->y = y;
-        window->width = width > 0 ? width : 0;
-        window->height = height > 0 ? height : 0;
+        PlaceWindow(*window, x, y, width, height);
         visible_ = kit::VisibleRect{x, y, window->width, window->height};
-        window->needsPaint = true;
         exposed_ = true;
     }
 
@@ -305,13 +301,9 @@ class SdlSystem final : public System {
     // A frame from the render thread wakes the main thread's wait to be shown. One completed on
     // the main thread (the loading screen, a paint) is shown at once, but at most one a display
     // refresh: the loading screen draws its 26 steps faster than a screen shows them, and the
-    // newest waits for the main thread's next look at the queue. A frame with the same pixels
-    // as the one before is not drawn again: a level at rest renders the same picture 28 times a
-    // second, and scaling it into the window is most of what the game costs.
+    // newest waits for the main thread's next look at the queue. Whether anything changed is
+    // the presenter's one question: it draws only what differs from the picture in the window.
     void PresentFrame(const Frame& frame) override {
-        if (onScreenValid_.load() && !frame.Changed()) {
-            return;
-        }
         {
             std::lock_guard<std::mutex> guard(frameLock_);
             pending_.assign(frame.pixels, frame.pixels + kFramePixels);
@@ -498,8 +490,8 @@ class SdlSystem final : public System {
         if (sdlWindow_ == nullptr || window_ == nullptr || !window_->visible) {
             return;
         }
-        // A failed present is tried again with the next frame (PresentFrame then takes even an
-        // unchanged one), not at every look at the queue.
+        // A failed present is tried again with the next frame (drawn whole then), not at every
+        // look at the queue.
         bool redraw = exposed_;
         bool fresh = false;
         std::uint64_t number = 0;
@@ -521,9 +513,9 @@ class SdlSystem final : public System {
         const bool whole = exposed_;
         exposed_ = false;
         const Uint64 started = SDL_GetPerformanceCounter();
-        onScreenValid_.store(presenter_.Present(sdlWindow_, shown_, visible_, whole));
+        const bool shown = presenter_.Present(sdlWindow_, shown_, visible_, whole);
         lastPresent_ = SDL_GetPerformanceCounter();
-        if (fresh && onScreenValid_.load()) {
+        if (fresh && shown && presenter_.DrewAnything()) {
             if (PresentObserver observer = presentObserver.load()) {
                 observer(number, handed, started, lastPresent_);
             }
@@ -563,9 +555,8 @@ class SdlSystem final : public System {
     bool wake_ = false; // a frame came since the main thread last woke for one
     Uint64 lastPresent_ = 0;
     Uint64 refreshTicks_ = 0;
-    // The pixels the window shows (when onScreenValid_), or shows next time it is drawn.
+    // The pixels the window shows, or shows next time it is drawn.
     std::vector<std::uint16_t> shown_ = std::vector<std::uint16_t>(kFramePixels, 0);
-    std::atomic<bool> onScreenValid_{false};
     bool exposed_ = true;
     kit::VisibleRect visible_;
     kit::Stylus stylus_{[this](unsigned int message, WPARAM flags, LPARAM point) {

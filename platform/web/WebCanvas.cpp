@@ -4,6 +4,7 @@
 #include "platform/kit/FrameScaler.h"
 #include "platform/web/PageCalls.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -21,9 +22,9 @@ WebCanvas::WebCanvas()
       })),
       rgba_(kPixels) {}
 
-void WebCanvas::Show(const std::uint16_t* frame, bool changed) {
+void WebCanvas::Show(const std::uint16_t* frame) {
     // A level at rest renders the same picture 28 times a second; it is drawn once.
-    if (!changed && !frame_.empty()) {
+    if (!frame_.empty() && std::equal(frame, frame + kPixels, frame_.data())) {
         return;
     }
     frame_.assign(frame, frame + kPixels);

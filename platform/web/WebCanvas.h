@@ -12,8 +12,8 @@ namespace port::web {
 class WebCanvas {
   public:
     WebCanvas();
-    // A finished 240 x 320 RGB565 frame; `changed` is false when it equals the one before.
-    void Show(const std::uint16_t* frame, bool changed);
+    // A finished 240 x 320 RGB565 frame; one equal to the frame on show is not drawn again.
+    void Show(const std::uint16_t* frame);
     void SetVisible(kit::VisibleRect visible);
     // Draws the frame on show again (the page was resized or rotated).
     void Redraw();

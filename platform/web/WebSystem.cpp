@@ -33,7 +33,7 @@ int GameState() {
 class PageFrames {
   public:
     void PresentFrame(const Frame& frame) {
-        canvas_.Show(frame.pixels, frame.Changed());
+        canvas_.Show(frame.pixels);
         tattoo_page_note_frame(GameState());
         if (loading_) {
             YieldForLoadingScreen();

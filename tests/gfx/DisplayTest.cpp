@@ -66,35 +66,29 @@ TEST(DisplayTest, EachCompletedFrameIsTheOneJustDrawn) {
     port::GXCloseDisplay();
 }
 
-// What the back end is handed: the pixels just drawn, the frame's number, and the frame before,
-// so that it can tell whether anything changed without keeping a copy of its own.
-TEST(DisplayTest, HandsEachFrameDownWithItsNumberAndWhetherItChanged) {
+// What the back end is handed: the pixels just drawn and the frame's number, once a frame.
+TEST(DisplayTest, HandsEachFrameDownWithItsNumber) {
     struct Seen {
         std::uint64_t number;
-        bool changed;
         std::uint16_t first;
         std::uint16_t last;
     };
     std::vector<Seen> seen;
     auto headless = std::make_unique<port::HeadlessSystem>();
     headless->SetFrameViewer([&seen](const port::Frame& frame) {
-        seen.push_back(
-            Seen{frame.number, frame.Changed(), frame.pixels[0], frame.pixels[240 * 320 - 1]});
+        seen.push_back(Seen{frame.number, frame.pixels[0], frame.pixels[240 * 320 - 1]});
     });
     port::InstallSystem(std::move(headless));
     port::GXOpenDisplay(nullptr, port::GX_FULLSCREEN);
     struct Case {
         std::uint16_t fill;
         std::uint16_t last; // the frame's last pixel
-        bool changed;
     };
     const Case cases[] = {
-        {0x0101, 0x0101, true},  // differs from whatever came before
-        {0x0101, 0x0101, false}, // the same picture again
-        {0x0101, 0x0101, false}, //
-        {0x0101, 0xFFFF, true},  // only the last pixel differs
-        {0x0101, 0x0101, true},  // and back
-        {0x0000, 0x0000, true},  //
+        {0x0101, 0x0101},
+        {0x0101, 0x0101},
+        {0x0101, 0xFFFF},
+        {0x0000, 0x0000},
     };
     for (const Case& c : cases) {
         auto* frame = static_cast<std::uint16_t*>(port::GXBeginDraw());
@@ -104,11 +98,10 @@ TEST(DisplayTest, HandsEachFrameDownWithItsNumberAndWhetherItChanged) {
         port::GXEndDraw();
         ASSERT_FALSE(seen.empty());
         EXPECT_EQ(seen.back().number, port::CompletedFrameCount());
-        EXPECT_EQ(seen.back().changed, c.changed) << std::hex << c.fill << " " << c.last;
         EXPECT_EQ(seen.back().first, c.fill);
         EXPECT_EQ(seen.back().last, c.last);
     }
-    EXPECT_EQ(seen.size(), std::size(cases)) << "once per frame";
+    EXPECT_EQ(seen.size(), std::size(cases)) << "once per frame, the same picture again too";
     port::GXCloseDisplay();
     port::InstallSystem(std::make_unique<port::HeadlessSystem>());
 }

@@ -15,9 +15,17 @@ for tool in desktop-file-validate appstreamcli man python3; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh --test installs it)"
 done
 
+# shellcheck source=../../scripts/lib/install-manifest.sh
+source "$(dirname "$0")/../../scripts/lib/install-manifest.sh"
 prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
-cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1 || { cat "$prefix.log"; rm -f "$prefix.log"; fail "cmake --install"; }
+trap 'rm -rf "$prefix" "$prefix.manifest"' EXIT
+# The build folder's manifest stays the user's; this install's own is kept for its removal below.
+install_into_prefix() {
+    cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1 &&
+        cp "$build/install_manifest.txt" "$prefix.manifest"
+}
+keeping_install_manifest "$build" install_into_prefix ||
+    { cat "$prefix.log"; rm -f "$prefix.log"; fail "cmake --install"; }
 rm -f "$prefix.log"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
@@ -136,4 +144,9 @@ changelog=$(gzip -dc "$prefix/share/doc/tattoo/changelog.gz") || fail "changelog
     fail "the changelog's latest entry is not $version: $(head -n1 <<<"$changelog")"
 grep -q '^Files: \*$' "$prefix/share/doc/tattoo/copyright" || fail "copyright has no Files: * stanza"
 
-echo "installed and valid: ${#expected[@]} files under a temporary prefix"
+# The README's way of undoing an install removes every file it wrote.
+xargs -d '\n' rm <"$prefix.manifest" || fail "xargs rm < install_manifest.txt"
+left=$(cd "$prefix" && find . \( -type f -o -type l \) ! -name man.err)
+[[ -z $left ]] || fail "files left after removing what install_manifest.txt lists: $left"
+
+echo "installed and valid: ${#expected[@]} files under a temporary prefix, and removed again"

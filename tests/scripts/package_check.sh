@@ -140,12 +140,19 @@ if ! dpkg -i "$deb" >"$work/dpkg-i.log" 2>&1; then
 fi
 [[ $(dpkg-query -W -f='${db:Status-Status}' tattoo) == installed ]] || fail "tattoo is not fully installed"
 
-# Debian's default PATH for users (/etc/profile) holds /usr/games.
+# Debian's default PATH for users (/etc/profile) holds /usr/games, after /usr/local: a tattoo
+# the user installed there (`sudo cmake --install`) rightly comes first, so the package's own
+# is looked for on that PATH without the /usr/local folders.
 user_path=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games
-found=$(PATH=$user_path command -v tattoo) || fail "tattoo is not on the PATH"
+package_path=$(tr ':' '\n' <<<"$user_path" | grep -v '^/usr/local/' | paste -sd:)
+found=$(PATH=$package_path command -v tattoo) || fail "tattoo is not on the PATH ($package_path)"
 [[ $found == /usr/games/tattoo ]] || fail "the PATH finds $found, not /usr/games/tattoo"
+first=$(PATH=$user_path command -v tattoo) || true
+if [[ $first != /usr/games/tattoo ]]; then
+    echo "note: $first comes first on a user's PATH (installed apart from the package); checked /usr/games/tattoo"
+fi
 # A game that does not know the option would open a window: never wait for it.
-if ! output=$(cd / && PATH=$user_path timeout 20 tattoo --version </dev/null 2>&1); then
+if ! output=$(cd / && PATH=$package_path timeout 20 tattoo --version </dev/null 2>&1); then
     echo "$output" >&2
     fail "tattoo --version from the PATH did not exit 0"
 fi

@@ -14,7 +14,7 @@ fail() {
 
 bin=$work/bin
 mkdir "$bin"
-for tool in bash grep; do
+for tool in bash grep dirname; do
     ln -s "$(command -v "$tool")" "$bin/$tool"
 done
 cat >"$bin/id" <<'STUB'

@@ -5,8 +5,9 @@ embeds them, and docs/contact-sheet.png.
     /usr/bin/python3 tools/assetgen/generate.py
 
 Needs Debian's python3-pil, festival with festvox-us-slt-hts, sox,
-vorbis-tools and fonts-dejavu-core (see requirements-debian.txt). Every output is a pure function of this
-code: running it twice gives the same bytes."""
+vorbis-tools, fonts-dejavu-core and fonts-dejavu-extra (see
+requirements-debian.txt). Every output is a pure function of this code:
+running it twice gives the same bytes."""
 
 import os
 import sys
