@@ -61,6 +61,7 @@ void HandleEndSignals(bool handle) {
         }
         struct sigaction action {};
         sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART; // a read or write the signal lands in goes on
         if (handle && old.sa_handler == SIG_DFL) {
             action.sa_handler = &NoteEndSignal;
         } else if (!handle && old.sa_handler == &NoteEndSignal) {
