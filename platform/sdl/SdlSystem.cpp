@@ -408,7 +408,8 @@ class SdlSystem final : public System, public FrameSink {
         queue_.push_back(message);
     }
 
-    // The largest whole multiple of the picture that fits the usable desktop, frame included.
+    // The largest whole multiple of the picture that fits the usable desktop, frame included;
+    // on a desktop too small even for scale 1, scale 1 in its top left corner.
     void FitWindowToDesktop(int borderLeft, int borderTop, int borderWidth, int borderHeight) {
         int display = SDL_GetWindowDisplayIndex(sdlWindow_);
         if (display < 0) {
