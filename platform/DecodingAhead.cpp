@@ -1,16 +1,16 @@
 #include "platform/DecodingAhead.h"
 
+#include "platform/Threads.h"
+
 #include <atomic>
 
 namespace port {
 namespace {
 
 int WorkerLimit() {
-    const unsigned int processors = std::thread::hardware_concurrency();
-    if (processors == 0) {
-        return 1; // unknown
-    }
-    return static_cast<int>(processors) - 1; // none on one processor: loads decode themselves
+    // Each worker is a thread and a malloc arena of its own: as many as the process may run
+    // at once, not the machine's count. None on one processor: loads decode themselves.
+    return UsableProcessors() - 1;
 }
 
 std::atomic<int> workersRunning{0};
