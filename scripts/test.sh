@@ -4,14 +4,15 @@
 # the Windows build under Wine.
 # Usage: scripts/test.sh
 #   installs what the tests need (scripts/setup.sh --test), then builds and tests build/test,
-#   build/asan and build/tsan in turn, then cross-builds build/windows (scripts/windows.sh
-#   --tests) and runs its tests under Wine (tests/windows/run.sh); CI runs it as it is (.ci/run).
+#   build/asan and build/tsan in turn, then cross-builds build/windows with its downloads
+#   (scripts/windows.sh --tests --package) and tests it under Wine (tests/windows/run.sh); CI
+#   runs it as it is (.ci/run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 for argument in "$@"; do
     case $argument in
     -h | --help)
-        sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
+        sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
         exit 0
         ;;
     *)
@@ -38,6 +39,6 @@ run_suite tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTATTOO_SANITIZE=thread -DTATT
 # The Windows build, cross-compiled with MinGW-w64 and tested under Wine against the plain
 # build's own tattoo-headless.
 echo "== windows"
-scripts/windows.sh --tests
+scripts/windows.sh --tests --package
 tests/windows/run.sh build/windows build/test
 echo "== all suites passed"

@@ -13,8 +13,9 @@ Builds build/windows/tattoo.exe and build/windows/tattoo-headless.exe for 64-bit
 MinGW-w64, installing what it needs from Debian (the compilers, Wine, the source packages of
 SDL2, libogg and libvorbis, which are built once into build/windows/deps/).
   --out DIR   put the player's files (the two .exe) in DIR instead of build/windows
-  --package   also make the download: tattoo-VERSION-windows.zip (the game, a read-me and the
-              licences of what is linked in) and the installer tattoo-VERSION-setup.exe
+  --package   also make the downloads in the same folder: tattoo-VERSION-windows.zip (the
+              game, a read-me and the licences of what is linked in) and the installer
+              tattoo-VERSION-setup.exe (Start menu entry, uninstaller; Debian's nsis)
   --tests     also build the unit tests (tattoo_tests.exe), to run under Wine
   -h, --help  print this help and exit
 USAGE
@@ -175,3 +176,29 @@ for exe in tattoo tattoo-headless; do
 done
 [[ $tests == 1 ]] && cp "$build/tattoo_tests.exe" "$root/build/windows/tattoo_tests.exe"
 echo "Windows build: $out/tattoo.exe $out/tattoo-headless.exe"
+[[ $package == 1 ]] || exit 0
+
+# What a Windows player downloads: a zip to unpack anywhere, and an installer.
+version=$(sed -n 's/^project(tattoo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+stage=$root/build/windows/package/tattoo-$version
+rm -rf "$stage"
+mkdir -p "$stage/licences"
+cp "$out/tattoo.exe" "$out/tattoo-headless.exe" "$stage/"
+# Windows's own editors want CR LF.
+crlf() { sed 's/$/\r/' "$1" >"$2"; }
+sed "s/@VERSION@/$version/" dist/windows/README.txt | sed 's/$/\r/' >"$stage/README.txt"
+crlf dist/copyright "$stage/licences/tattoo.txt"
+crlf "$deps/src/libsdl2/LICENSE.txt" "$stage/licences/SDL2.txt"
+crlf "$deps/src/libogg/COPYING" "$stage/licences/libogg.txt"
+crlf "$deps/src/libvorbis/COPYING" "$stage/licences/libvorbis.txt"
+# libgcc and libstdc++ (GPL with the GCC Runtime Library Exception) and the MinGW-w64 runtime
+# with winpthreads, as Debian gives their terms.
+crlf /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licences/gcc-runtime.txt"
+crlf /usr/share/doc/mingw-w64-x86-64-dev/copyright "$stage/licences/mingw-w64-runtime.txt"
+zip_file=$out/tattoo-$version-windows.zip
+rm -f "$zip_file"
+(cd "$(dirname "$stage")" && zip -q -X -r "$zip_file" "$(basename "$stage")")
+setup=$out/tattoo-$version-setup.exe
+makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DICON="$root/assets/icons/tattoo.ico" \
+    -DOUTFILE="$setup" dist/windows/tattoo.nsi >/dev/null
+echo "Windows downloads: $zip_file $setup"
