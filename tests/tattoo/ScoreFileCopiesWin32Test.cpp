@@ -3,6 +3,7 @@
 // score file: every copy's total reaches the table, whoever reads the file meanwhile finds a
 // whole table, also when copies are ended by TerminateProcess in the middle of their save.
 #if defined(_WIN32)
+#include "tests/tattoo/ScoreCopies.h"
 #include "tests/tattoo/ScoreFileFixture.h"
 
 #include "platform/Utf8Path.h"
@@ -20,41 +21,10 @@
 
 namespace {
 
-constexpr int kCopies = 8;
-const ScoreTable kStart = {-1, -2, -3, -4, -5, -6, -7, -8, -9, -10};
+using namespace score_copies;
+
 const wchar_t kRootVariable[] = L"TATTOO_SCORE_COPY_ROOT";
 const wchar_t kStopVariable[] = L"TATTOO_SCORE_COPY_STOP";
-
-int Rounds(int usual) {
-    const char* asked = std::getenv("TATTOO_SCORE_ROUNDS");
-    return asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : usual;
-}
-
-// How many of the copies' totals of 0 a file holds, when it is a table some of them made from
-// the starting one: whole, 0 as often as copies got in, then the starting table cut to fit.
-std::optional<int> ZerosIn(const ScoreBytes& bytes) {
-    if (bytes.size() != 40) {
-        return std::nullopt;
-    }
-    const auto entry = [&](int i) {
-        const std::size_t at = 4 * static_cast<std::size_t>(i);
-        return static_cast<std::int32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
-                                         static_cast<std::uint32_t>(bytes[at + 3]) << 24);
-    };
-    int zeros = 0;
-    while (zeros < 10 && entry(zeros) == 0) {
-        ++zeros;
-    }
-    if (zeros > kCopies) {
-        return std::nullopt;
-    }
-    for (int i = zeros; i < 10; ++i) {
-        if (entry(i) != -(i - zeros + 1)) {
-            return std::nullopt;
-        }
-    }
-    return zeros;
-}
 
 // A copy of the game: this program, running only the copy's part below, suspended until
 // Resume so that all copies can be let go at once.
@@ -97,19 +67,6 @@ DWORD EndOf(Copy& copy) {
     ::CloseHandle(copy.process.hProcess);
     copy.running = false;
     return code;
-}
-
-std::string Hex(const std::optional<ScoreBytes>& bytes) {
-    if (!bytes) {
-        return "no file";
-    }
-    std::string text = std::to_string(bytes->size()) + " bytes:";
-    for (const std::uint8_t b : *bytes) {
-        char two[4];
-        std::snprintf(two, sizeof two, " %02x", b);
-        text += two;
-    }
-    return text;
 }
 
 // The copy's own part: ends a game worth 0 on the folder it is given. Run alone it has no

@@ -11,8 +11,10 @@ windows=$(cd "$1" && pwd)
 native=$(cd "$2" && pwd)
 # Headless: Wine's desktop process would otherwise take the display the shell has.
 unset DISPLAY WAYLAND_DISPLAY
-wine_ready
+# The server first (a prefix's first start would leave one running that is not persistent).
+mkdir -p "$WINEPREFIX"
 "$wineserver" --persistent
+wine_ready
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
 passed=0
 failed=0
