@@ -115,6 +115,12 @@ void CGame::TakeBackBuffer() {
     }
 }
 
+const std::uint16_t* CGame::RenderPicture() {
+    RenderFrame();
+    TakeBackBuffer();
+    return backBuffer;
+}
+
 void CGame::RenderFrame() {
     // Over the second half of the closing fade the display is left alone.
     if (exitFade > 1.0) {
