@@ -3,7 +3,10 @@
 #include "app/RenderThread.h"
 #include "game/Game.h"
 #include "platform/SleepingWork.h"
+#include "platform/Threads.h"
 
+#include <cstdio>
+#include <system_error>
 #include <thread>
 
 int RunGame(void (*afterLoop)(CGame&)) {
@@ -13,7 +16,18 @@ int RunGame(void (*afterLoop)(CGame&)) {
     renderThreadRunning.store(true);
     std::thread renderThread;
     if (port::ThreadsAvailable()) {
-        renderThread = std::thread(RenderThreadMain, nullptr);
+        try {
+            renderThread = port::StartThread([] { RenderThreadMain(nullptr); });
+        } catch (const std::system_error& error) {
+            // Out of threads (a process limit): the game cannot draw, so it ends at once with
+            // one line instead of the abort an uncaught exception gives.
+            std::fprintf(stderr, "tattoo: cannot start the render thread (%s)\n", error.what());
+            renderThreadRunning.store(false);
+            game->Shutdown();
+            delete game;
+            gGameMain = nullptr;
+            return 1;
+        }
     } else {
         port::RunInsideSleeps(&RenderFrameIfUnlocked, 35);
     }

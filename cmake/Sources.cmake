@@ -25,6 +25,7 @@ tattoo_add_files(tattoo_core
 tattoo_add_files(tattoo_core
     platform/AudioOutput.cpp platform/DecodingAhead.cpp platform/LogMessage.cpp
     platform/Presentation.cpp platform/Resources.cpp platform/SleepingWork.cpp platform/System.cpp
+    platform/Threads.cpp
     platform/kit/FrameScaler.cpp platform/kit/Letterbox.cpp platform/kit/Stylus.cpp
     platform/headless/HeadlessSystem.cpp
     platform/replay/Recording.cpp platform/replay/RecordingSystem.cpp
@@ -39,6 +40,7 @@ tattoo_add_files(tattoo_core platform/posix/FileAccess.cpp platform/posix/PosixS
 tattoo_add_files(tattoo_sdl
     app/WinMain.cpp
     platform/sdl/SdlAudioOutput.cpp platform/sdl/SdlPresenter.cpp platform/sdl/SdlSystem.cpp
+    platform/sdl/X11Watch.cpp
     CONDITION NOT EMSCRIPTEN)
 
 # The page's back end.

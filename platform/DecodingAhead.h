@@ -2,12 +2,15 @@
 // Decoding ahead: stored files decoded on worker threads while the loading goes on, each taken by
 // the load of the same bytes. Only the waiting changes: the result is the one the decoder gives,
 // and a load still happens where and when the game makes it.
+#include "platform/Threads.h"
+
 #include <cstddef>
 #include <exception>
 #include <future>
 #include <list>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -41,7 +44,13 @@ template <typename Result> class DecodingAhead {
         jobs_.back().data = data;
         jobs_.back().size = size;
         if (ClaimDecodingWorker()) {
-            workers_.emplace_back(&DecodingAhead::Work, this);
+            workers_.reserve(workers_.size() + 1); // so keeping the thread cannot throw
+            try {
+                workers_.push_back(StartThread([this] { Work(); }));
+            } catch (const std::system_error&) {
+                // No thread to be had: one worker fewer, and a load nobody began decodes itself.
+                ReleaseDecodingWorker();
+            }
         }
     }
 

@@ -10,6 +10,7 @@
 #include "platform/kit/Stylus.h"
 #include "platform/sdl/SdlAudioOutput.h"
 #include "platform/sdl/SdlPresenter.h"
+#include "platform/sdl/X11Watch.h"
 
 #include <SDL.h>
 
@@ -33,10 +34,13 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -45,6 +49,41 @@ namespace {
 
 std::atomic<PresentObserver> presentObserver{nullptr};
 std::atomic<std::uint32_t> refreshOverrideMs{0};
+
+// SDL turns SIGINT and SIGTERM into its quit event; a hang-up (the terminal closed) and SIGQUIT
+// would end the process at once and lose a recording's unwritten end, so they close the window
+// as those do. A signal the player's shell set to be ignored (nohup) stays ignored.
+std::atomic<bool> endSignalled{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+#if defined(SIGHUP) && defined(SIGQUIT)
+constexpr int kEndSignals[] = {SIGHUP, SIGQUIT};
+
+void NoteEndSignal(int) {
+    endSignalled.store(true);
+}
+
+void HandleEndSignals(bool handle) {
+    for (const int signal : kEndSignals) {
+        struct sigaction old {};
+        if (::sigaction(signal, nullptr, &old) != 0) {
+            continue;
+        }
+        struct sigaction action {};
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART; // a read or write the signal lands in goes on
+        if (handle && old.sa_handler == SIG_DFL) {
+            action.sa_handler = &NoteEndSignal;
+        } else if (!handle && old.sa_handler == &NoteEndSignal) {
+            action.sa_handler = SIG_DFL;
+        } else {
+            continue;
+        }
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+#else
+void HandleEndSignals(bool) {}
+#endif
 
 constexpr std::size_t kFramePixels = kPicturePixels;
 
@@ -105,11 +144,15 @@ std::string PrefPath() {
 class SdlSystem final : public System {
   public:
     explicit SdlSystem(SDL_Window* window)
-        : sdlWindow_(window), mainThread_(std::this_thread::get_id()), dataRoot_(PrefPath()) {}
+        : sdlWindow_(window), mainThread_(std::this_thread::get_id()), dataRoot_(PrefPath()) {
+        HandleEndSignals(true);
+    }
 
     ~SdlSystem() override {
+        HandleEndSignals(false);
         if (sdlWindow_ != nullptr) {
             SDL_DestroyWindow(sdlWindow_);
+            sdl::SettleX11Window();
         }
         SDL_Quit();
     }
@@ -125,7 +168,7 @@ class SdlSystem final : public System {
         pictureHeight_ = height;
         SDL_SetWindowTitle(sdlWindow_, title.c_str());
         SDL_SetWindowMinimumSize(sdlWindow_, width, height);
-        FitWindowToDesktop(0, 0);
+        FitWindowToDesktop(0, 0, 0, 0);
         return window_.get();
     }
 
@@ -140,6 +183,7 @@ class SdlSystem final : public System {
         }
         SDL_DestroyWindow(sdlWindow_);
         sdlWindow_ = nullptr;
+        sdl::SettleX11Window();
     }
 
     bool PeekMessage(MSG& message) override {
@@ -174,7 +218,7 @@ class SdlSystem final : public System {
                 int bottom = 0;
                 int right = 0;
                 if (SDL_GetWindowBordersSize(sdlWindow_, &top, &left, &bottom, &right) == 0) {
-                    FitWindowToDesktop(left + right, top + bottom);
+                    FitWindowToDesktop(left, top, left + right, top + bottom);
                 }
             }
             exposed_ = true;
@@ -344,8 +388,9 @@ class SdlSystem final : public System {
         queue_.Post(message);
     }
 
-    // The largest whole multiple of the picture that fits the usable desktop, frame included.
-    void FitWindowToDesktop(int borderWidth, int borderHeight) {
+    // The largest whole multiple of the picture that fits the usable desktop, frame included;
+    // on a desktop too small even for scale 1, scale 1 in its top left corner.
+    void FitWindowToDesktop(int borderLeft, int borderTop, int borderWidth, int borderHeight) {
         int display = SDL_GetWindowDisplayIndex(sdlWindow_);
         if (display < 0) {
             display = 0;
@@ -359,7 +404,22 @@ class SdlSystem final : public System {
         int currentWidth = 0;
         int currentHeight = 0;
         SDL_GetWindowSize(sdlWindow_, &currentWidth, &currentHeight);
-        if (currentWidth != pictureWidth_ * scale || currentHeight != pictureHeight_ * scale) {
+        const bool tooSmall =
+            usable.w - borderWidth < pictureWidth_ || usable.h - borderHeight < pictureHeight_;
+        if (tooSmall) {
+            // Centred, the picture's top left (the menu's start button) would be off screen;
+            // at the top left corner the player reaches it and drags the window for the rest.
+            if (!saidTooSmall_) {
+                saidTooSmall_ = true;
+                std::fprintf(stderr,
+                             "tattoo: the display (%d x %d usable) is smaller than the game's "
+                             "%d x %d; the window is placed at its top left corner\n",
+                             usable.w, usable.h, pictureWidth_, pictureHeight_);
+            }
+            SDL_SetWindowSize(sdlWindow_, pictureWidth_, pictureHeight_);
+            SDL_SetWindowPosition(sdlWindow_, usable.x + borderLeft, usable.y + borderTop);
+        } else if (currentWidth != pictureWidth_ * scale ||
+                   currentHeight != pictureHeight_ * scale) {
             SDL_SetWindowSize(sdlWindow_, pictureWidth_ * scale, pictureHeight_ * scale);
             SDL_SetWindowPosition(sdlWindow_,
                                   static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),
@@ -367,12 +427,41 @@ class SdlSystem final : public System {
         }
     }
 
-    void ToggleFullScreen() {
+    bool IsFullScreen() const {
         const Uint32 flags = SDL_GetWindowFlags(sdlWindow_);
-        const bool fullScreen =
-            (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-        SDL_SetWindowFullscreen(sdlWindow_, fullScreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+
+    // Noted only; the events in hand are all read first (see PumpEvents).
+    void ToggleFullScreen() {
+        fullScreenWanted_ = !fullScreenWanted_.value_or(IsFullScreen());
+    }
+
+    // A switch takes SDL up to a tenth of a second (it waits for the window manager), so toggles
+    // pressed faster than that are not each acted on: only the state the last one asks for is,
+    // and a close or SIGTERM behind a thousand of them is heard at once.
+    void ApplyFullScreenWanted() {
+        if (!fullScreenWanted_) {
+            return;
+        }
+        const bool wanted = *fullScreenWanted_;
+        fullScreenWanted_.reset();
+        if (destroyPosted_ || windowLost_ || wanted == IsFullScreen()) {
+            return;
+        }
+        SDL_SetWindowFullscreen(sdlWindow_, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         exposed_ = true;
+    }
+
+    // The X window destroyed by another program: ends the game as closing it does, with one
+    // line, instead of through Xlib's exit() under the render thread.
+    void LoseWindow() {
+        if (windowLost_) {
+            return;
+        }
+        windowLost_ = true;
+        std::fprintf(stderr, "tattoo: the game window was destroyed by another program\n");
+        PostDestroy();
     }
 
     kit::PicturePoint Map(int x, int y) const {
@@ -410,6 +499,13 @@ class SdlSystem final : public System {
         while (SDL_PollEvent(&event) != 0) {
             Handle(event);
         }
+        if (sdl::X11WindowGone()) {
+            LoseWindow();
+        }
+        if (endSignalled.exchange(false)) {
+            PostDestroy();
+        }
+        ApplyFullScreenWanted();
     }
 
     void Handle(const SDL_Event& event) {
@@ -460,6 +556,11 @@ class SdlSystem final : public System {
                 FollowStroke();
             }
             break;
+        case SDL_SYSWMEVENT:
+            if (sdl::IsX11WindowDestroyed(event)) {
+                LoseWindow();
+            }
+            break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.button == SDL_BUTTON_LEFT) {
                 stylus_.Release(Map(event.button.x, event.button.y));
@@ -474,7 +575,7 @@ class SdlSystem final : public System {
     // The newest new picture, once, and again when the window was exposed, resized or its
     // visible part changed; never more.
     void PresentIfNeeded() {
-        if (sdlWindow_ == nullptr || window_ == nullptr || !window_->visible) {
+        if (sdlWindow_ == nullptr || window_ == nullptr || !window_->visible || windowLost_) {
             return;
         }
         // A failed present is tried again with the next frame (drawn whole then), not at every
@@ -552,6 +653,9 @@ class SdlSystem final : public System {
     bool captured_ = false;
     bool shownOnce_ = false;
     bool destroyPosted_ = false;
+    bool windowLost_ = false;
+    bool saidTooSmall_ = false;
+    std::optional<bool> fullScreenWanted_; // a toggle pressed and not yet acted on
     int pictureWidth_ = kPictureWidth;
     int pictureHeight_ = kPictureHeight;
 };
@@ -649,6 +753,9 @@ bool UseSdlSystem(std::string* error) {
     SDL_Window* window = SDL_CreateWindow(
         "Tattoo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPictureWidth, kPictureHeight,
         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window != nullptr) {
+        sdl::WatchX11Window(window);
+    }
     if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
         if (error != nullptr) {
             *error = std::string("cannot open the game window (") + SDL_GetError() + ")";

@@ -7,6 +7,7 @@
 #include "game/Game.h"
 #include "gfx/GX.h"
 #include "platform/AudioOutput.h"
+#include "platform/Threads.h"
 #include "platform/headless/HeadlessSystem.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -99,6 +102,28 @@ TEST_F(GameRunTest, ScriptedSessionEndsThroughAQuitMessage) {
     EXPECT_FALSE(port::SoundSystemOpen());
     EXPECT_GT(mainFrames.load(), 0) << "the loading screen, presented on the main thread";
     EXPECT_GT(renderFrames.load(), 0) << "frames of the render thread";
+}
+
+std::thread NoThreadLeft(std::function<void()>) {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+}
+
+TEST_F(GameRunTest, ARenderThreadThatCannotStartEndsTheGameWithOneLine) {
+    system->ScheduleMessage(At(1.0), port::WM_QUIT);
+    port::SetThreadStarter(&NoThreadLeft);
+    ::testing::internal::CaptureStderr();
+    const int result = RunGame();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    port::SetThreadStarter(nullptr);
+
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(said, "tattoo: cannot start the render thread (Resource temporarily unavailable)\n");
+    EXPECT_EQ(gGameMain, nullptr) << "the game was destroyed";
+    ASSERT_NE(system->LastWindow(), nullptr);
+    EXPECT_TRUE(system->LastWindow()->destroyed);
+    EXPECT_FALSE(port::DisplayIsOpen());
+    EXPECT_FALSE(port::SoundSystemOpen());
+    EXPECT_EQ(renderFrames.load(), 0);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sessions in a real window under Xvfb ended from outside: a recording ended by SIGTERM or SIGINT
-# (which the window layer turns into closing the window) replays as matching, headless; a replay
-# in a window ends when it gets SIGTERM, well before its recording does.
+# Sessions in a real window under Xvfb ended from outside: a recording ended by SIGTERM, SIGINT,
+# SIGHUP or SIGQUIT (which the window layer turns into closing the window) is whole and replays as
+# matching, headless; a replay in a window ends when it gets SIGTERM, well before its recording
+# does.
 # Usage: replay_signals.sh TATTOO_BINARY BUILD_FOLDER
 set -euo pipefail
 # shellcheck source=../../scripts/lib/xvfb.sh
@@ -29,10 +30,11 @@ wait_for_end() {
     game_pid=""
 }
 
-for signal in TERM INT; do
+for signal in TERM INT HUP QUIT; do
     rec="$work/$signal.rec"
-    # A background job of a script starts with SIGINT ignored; a terminal's Ctrl+C finds it set.
-    env --default-signal=INT "$tattoo" --record "$rec" >"$work/record-$signal.log" 2>&1 &
+    # A background job of a script starts with SIGINT and SIGQUIT ignored; a terminal's Ctrl+C
+    # and Ctrl+\ find them set.
+    env --default-signal=INT,QUIT "$tattoo" --record "$rec" >"$work/record-$signal.log" 2>&1 &
     game_pid=$!
     wait_for_window
     sleep "$([[ $signal == TERM ]] && echo 6 || echo 2)" # the menu, its buttons and plasma
