@@ -76,13 +76,12 @@ std::uint64_t CheckpointFrame(CGame& game, std::vector<std::uint16_t>* frame) {
     if (game.exitFade > 1.0 || game.backBuffer == nullptr) {
         return 0;
     }
-    game.RenderFrame();
-    game.TakeBackBuffer();
+    const std::uint16_t* picture = game.RenderPicture();
     const std::size_t pixels = static_cast<std::size_t>(game.screenWidth) * game.screenHeight;
     if (frame != nullptr) {
-        frame->assign(game.backBuffer, game.backBuffer + pixels);
+        frame->assign(picture, picture + pixels);
     }
-    return port::HashFrame(game.backBuffer, pixels);
+    return port::HashFrame(picture, pixels);
 }
 
 std::string SessionSummary(const CGame& game) {

@@ -89,6 +89,9 @@ class CGame final : public CButtonListener {
 
     // Screens (screens/).
     void RenderFrame();
+    // Renders a frame and returns the back buffer holding it, for a caller that reads the
+    // picture (a recording's checkpoint): the one way outside screens/ to see a frame drawn.
+    const std::uint16_t* RenderPicture();
     // After a frame drawn straight into the display (see RenderFrame), makes the back buffer
     // hold it again: for whatever reads the back buffer or draws into it outside RenderFrame.
     void TakeBackBuffer();

@@ -91,17 +91,54 @@ void CoverPanel(CCoverMask& mask, const CGDIBitmap* pieces, std::int64_t x, std:
     mask.CoverRect(x, y + kCorner, x + w, y + h - kCorner);
 }
 
+// What lies over each state's screen, in the order it is drawn: the live buttons, then the
+// question's panel (from the top of the screen down by its openness), its text once it is open,
+// and its answer buttons. RenderFrame walks it twice, to mark what it covers and to draw it.
+template <typename Button, typename Panel, typename Text>
+void EachLayerAboveTheScreen(CGame& game, Button&& button, Panel&& panel, Text&& text) {
+    for (CButton* shown : game.buttons) {
+        if (shown != nullptr && shown != game.okButton && shown != game.noButton &&
+            shown->IsLive()) {
+            button(*shown);
+        }
+    }
+    if (game.dialogPhase <= 0) {
+        return;
+    }
+    const auto h = static_cast<std::int32_t>(game.dialogOpenness * 160.0);
+    panel(std::int64_t{game.screenHeightMetric} - h / 2 - 90, h);
+    if (game.dialogPhase == 2) {
+        text();
+    }
+    for (CButton* answer : {game.okButton, game.noButton}) {
+        if (answer != nullptr && answer->IsLive()) {
+            button(*answer);
+        }
+    }
+}
+
+// The screens drawn over the plasma, which is dear to draw and writes every pixel.
+bool OverThePlasma(int state) {
+    return state == StateMenu || state == StateLevelResult || state == StateCredits ||
+           state == StateHighScores;
+}
+
+// The back buffer is the surface the blits draw into, in the game's dense 240 x 320 layout:
+// what drawing in place and the cover mask both take for granted.
+bool DenseBackBuffer(const CGame& game) {
+    const port::GXDisplayProperties& surface = gBackSurface.properties;
+    return game.backBuffer != nullptr && gBackSurface.pixels == game.backBuffer &&
+           game.screenWidth == port::kPictureWidth && game.screenHeight == port::kPictureHeight &&
+           surface.cxWidth == port::kPictureWidth && surface.cyHeight == port::kPictureHeight &&
+           surface.cBPP == 16 && gBackSurface.xStep == 1 &&
+           gBackSurface.yStep == port::kPictureWidth;
+}
+
 } // namespace
 
 bool CGame::DrawsEveryPixel() const {
-    const port::GXDisplayProperties& surface = gBackSurface.properties;
-    const bool plasma = state == StateMenu || state == StateLevelResult ||
-                        state == StateCredits || state == StateHighScores;
-    return plasma && drawWholeFramesInPlace && plasmaPalette != nullptr && backBuffer != nullptr &&
-           gBackSurface.pixels == backBuffer && screenWidth == port::kPictureWidth &&
-           screenHeight == port::kPictureHeight && surface.cxWidth == port::kPictureWidth &&
-           surface.cyHeight == port::kPictureHeight && surface.cBPP == 16 &&
-           gBackSurface.xStep == 1 && gBackSurface.yStep == port::kPictureWidth;
+    return OverThePlasma(state) && drawWholeFramesInPlace && plasmaPalette != nullptr &&
+           DenseBackBuffer(*this);
 }
 
 void CGame::TakeBackBuffer() {
@@ -113,6 +150,12 @@ void CGame::TakeBackBuffer() {
         port::CopyNewestFrame(backBuffer, static_cast<std::size_t>(screenWidth) *
                                               static_cast<std::size_t>(screenHeight));
     }
+}
+
+const std::uint16_t* CGame::RenderPicture() {
+    RenderFrame();
+    TakeBackBuffer();
+    return backBuffer;
 }
 
 void CGame::RenderFrame() {
@@ -137,35 +180,22 @@ void CGame::RenderFrame() {
     }
     // The screen's own layers may leave out what the buttons and the question will cover. The
     // mask lies over the back buffer as the blits see it: the game's dense 240 x 320 layout.
-    const port::GXDisplayProperties& surface = gBackSurface.properties;
-    frameCover.active =
-        frameCover.enabled && backBuffer != nullptr && gBackSurface.pixels == backBuffer &&
-        screenWidth == port::kPictureWidth && screenHeight == port::kPictureHeight &&
-        surface.cxWidth == port::kPictureWidth && surface.cyHeight == port::kPictureHeight &&
-        surface.cBPP == 16 && gBackSurface.xStep == 1 && gBackSurface.yStep == port::kPictureWidth;
+    frameCover.active = frameCover.enabled && DenseBackBuffer(*this);
     if (frameCover.active) {
-        // The buttons' shapes are worth marking only over the plasma, which is dear to draw;
-        // the photos below the other screens are cheap copies.
-        const bool plasma = state == StateMenu || state == StateLevelResult ||
-                            state == StateCredits || state == StateHighScores;
+        // The buttons' shapes are worth marking only over the plasma; the photos below the
+        // other screens are cheap copies.
+        const bool plasma = OverThePlasma(state);
         // Each piece of the mask once to list it and, when the list differs from the last
-        // frame's, once more to mark it.
+        // frame's, once more to mark it. The question's text is keyed: it covers nothing.
         const auto eachPiece = [&](auto&& button, auto&& panel) {
-            for (const CButton* shown : buttons) {
-                if (plasma && shown != nullptr && shown != okButton && shown != noButton &&
-                    shown->IsLive()) {
-                    button(*shown);
-                }
-            }
-            if (dialogPhase > 0) {
-                const auto h = static_cast<std::int32_t>(dialogOpenness * 160.0);
-                panel(std::int64_t{screenHeightMetric} - h / 2 - 90, h);
-                for (const CButton* answer : {okButton, noButton}) {
-                    if (plasma && answer != nullptr && answer->IsLive()) {
-                        button(*answer);
+            EachLayerAboveTheScreen(
+                *this,
+                [&](const CButton& shown) {
+                    if (plasma) {
+                        button(shown);
                     }
-                }
-            }
+                },
+                panel, [] {});
         };
         coverPieces.clear();
         eachPiece([&](const CButton& button) { coverPieces.push_back(button.CoverPiece()); },
@@ -210,24 +240,12 @@ void CGame::RenderFrame() {
         break;
     }
     frameCover.active = false;
-    for (CButton* button : buttons) {
-        if (button != nullptr && button != okButton && button != noButton && button->IsLive()) {
-            button->Draw();
-        }
-    }
-    if (dialogPhase > 0) {
-        const auto h = static_cast<std::int32_t>(dialogOpenness * 160.0);
-        DrawPanel(10, screenHeightMetric - h / 2 - 90, 220, h);
-        if (dialogPhase == 2) {
-            smallFont.DrawText(dialogText, 20, screenHeightMetric - 160, 0.0);
-        }
-        if (okButton != nullptr && okButton->IsLive()) {
-            okButton->Draw();
-        }
-        if (noButton != nullptr && noButton->IsLive()) {
-            noButton->Draw();
-        }
-    }
+    EachLayerAboveTheScreen(
+        *this, [](CButton& button) { button.Draw(); },
+        [this](std::int64_t top, std::int32_t height) {
+            DrawPanel(10, static_cast<int>(top), 220, height);
+        },
+        [this] { smallFont.DrawText(dialogText, 20, screenHeightMetric - 160, 0.0); });
     if (inPlace != nullptr) {
         port::GXEndDraw();
         backBuffer = ownBuffer;

@@ -1,6 +1,7 @@
 #include "platform/sdl/X11Watch.h"
 
 #include <SDL_syswm.h>
+// Xlib is reached at run time in the copy SDL loaded, only where SDL has an X11 driver.
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <dlfcn.h>
 #endif
