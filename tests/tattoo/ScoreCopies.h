@@ -1,11 +1,14 @@
 #pragma once
 // What the tests of copies of the game sharing one score file (ScoreFileCopiesTest on POSIX,
-// ScoreFileCopiesWin32Test on Windows) check their tables with.
+// ScoreFileCopiesWin32Test on Windows) check their rounds and tables with.
 #include "tests/tattoo/ScoreFileFixture.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <random>
 #include <string>
 
 namespace score_copies {
@@ -56,6 +59,60 @@ inline std::string Hex(const std::optional<ScoreBytes>& bytes) {
         text += two;
     }
     return text;
+}
+
+// What one round of copies came to.
+struct Round {
+    int survivors = 0;       // copies that ended their game (not killed first)
+    int zeros = -1;          // totals in the final table; -1: not a table of this round
+    long tablesSeen = 0;     // whole tables read while the copies ran
+    std::string broken;      // the first read that was not a whole table of the round
+    bool copyFailed = false; // a copy not killed by us exited otherwise than with 0
+    int leftovers = 0;       // temporaries of copies killed between creating and renaming
+};
+
+// Rounds of kCopies copies ending a game worth 0 together: every total reaches the table and
+// every read finds a whole one. run(random, kill) plays a round with `kill` copies killed.
+template <class RunRound> void CheckEveryTotalKept(RunRound run, int rounds) {
+    std::mt19937 random(15);
+    long tablesChecked = 0;
+    int totalsKept = 0;
+    for (int r = 0; r < rounds; ++r) {
+        const Round round = run(random, 0);
+        ASSERT_FALSE(round.copyFailed) << "round " << r;
+        ASSERT_EQ(round.broken, "") << "round " << r << ": not a whole table";
+        ASSERT_EQ(round.zeros, kCopies) << "round " << r << ": totals lost";
+        tablesChecked += round.tablesSeen + 1;
+        totalsKept += round.zeros;
+    }
+    std::printf("%d rounds of %d copies: %ld tables checked, %d of %d totals kept\n", rounds,
+                kCopies, tablesChecked, totalsKept, rounds * kCopies);
+}
+
+// The same with half the copies killed at random moments: every read still finds a whole table,
+// and every copy that ended its game has its total in.
+template <class RunRound> void CheckKilledCopies(RunRound run, int rounds) {
+    std::mt19937 random(1537);
+    long tablesChecked = 0;
+    int survivors = 0;
+    int totalsKept = 0;
+    int leftovers = 0;
+    for (int r = 0; r < rounds; ++r) {
+        const Round round = run(random, kCopies / 2);
+        ASSERT_FALSE(round.copyFailed) << "round " << r;
+        ASSERT_EQ(round.broken, "") << "round " << r << ": not a whole table";
+        // A killed copy may or may not have got its total in; every other copy has.
+        ASSERT_GE(round.zeros, round.survivors) << "round " << r << ": totals lost";
+        tablesChecked += round.tablesSeen + 1;
+        survivors += round.survivors;
+        totalsKept += round.zeros;
+        leftovers += round.leftovers;
+    }
+    std::printf("%d rounds of %d copies, %d of them shot at random moments (%d killed before "
+                "their game ended, %d temporaries left mid-save): %ld tables checked, %d totals "
+                "kept (%d of copies that ended their game)\n",
+                rounds, kCopies, kCopies / 2, rounds * kCopies - survivors, leftovers,
+                tablesChecked, totalsKept, survivors);
 }
 
 } // namespace score_copies

@@ -25,15 +25,6 @@ using namespace score_copies;
 
 class ScoreFileCopiesTest : public ScoreFileFixture {
   protected:
-    struct Round {
-        int survivors = 0;       // copies that ended their game (not killed first)
-        int zeros = -1;          // totals in the final table; -1: not a table of this round
-        long tablesSeen = 0;     // whole tables read while the copies ran
-        std::string broken;      // the first read that was not a whole table of the round
-        bool copyFailed = false; // a copy not killed by us exited otherwise than with 0
-        int leftovers = 0;       // temporaries of copies killed between creating and renaming
-    };
-
     // Starts kCopies processes that end a game worth 0 together, over the starting table; the
     // first `kill` of them are killed at random moments of the round. Reads the file all along.
     Round RunRound(std::mt19937& random, int kill) {
@@ -104,49 +95,17 @@ class ScoreFileCopiesTest : public ScoreFileFixture {
 };
 
 TEST_F(ScoreFileCopiesTest, CopiesEndingTogetherKeepEveryTotal) {
-    const int rounds = Rounds(40);
-    std::mt19937 random(15);
-    long tablesChecked = 0;
-    int totalsKept = 0;
-    for (int r = 0; r < rounds; ++r) {
-        const Round round = RunRound(random, 0);
-        ASSERT_FALSE(round.copyFailed) << "round " << r;
-        ASSERT_EQ(round.broken, "") << "round " << r << ": not a whole table";
-        ASSERT_EQ(round.zeros, kCopies) << "round " << r << ": totals lost";
-        tablesChecked += round.tablesSeen + 1;
-        totalsKept += round.zeros;
-    }
-    std::printf("%d rounds of %d copies: %ld tables checked, %d of %d totals kept\n", rounds,
-                kCopies, tablesChecked, totalsKept, rounds * kCopies);
+    CheckEveryTotalKept([this](std::mt19937& random, int kill) { return RunRound(random, kill); },
+                        Rounds(40));
 }
 
 TEST_F(ScoreFileCopiesTest, CopiesKilledMidSaveNeverLeaveABrokenTable) {
-    const int rounds = Rounds(40);
-    std::mt19937 random(1537);
-    long tablesChecked = 0;
-    int survivors = 0;
-    int totalsKept = 0;
-    int leftovers = 0;
-    for (int r = 0; r < rounds; ++r) {
-        const Round round = RunRound(random, kCopies / 2);
-        ASSERT_FALSE(round.copyFailed) << "round " << r;
-        ASSERT_EQ(round.broken, "") << "round " << r << ": not a whole table";
-        // A killed copy may or may not have got its total in; every other copy has.
-        ASSERT_GE(round.zeros, round.survivors) << "round " << r << ": totals lost";
-        tablesChecked += round.tablesSeen + 1;
-        survivors += round.survivors;
-        totalsKept += round.zeros;
-        leftovers += round.leftovers;
-    }
+    CheckKilledCopies([this](std::mt19937& random, int kill) { return RunRound(random, kill); },
+                      Rounds(40));
     // What killed copies left behind is cleared by the next save.
     game->totalScore = -100;
     game->RecordTotal();
     EXPECT_TRUE(NoTemporaryLeft());
-    std::printf("%d rounds of %d copies, %d of them shot at random moments (%d killed before "
-                "their game ended, %d temporaries left mid-save): %ld tables checked, %d totals "
-                "kept (%d of copies that ended their game)\n",
-                rounds, kCopies, kCopies / 2, rounds * kCopies - survivors, leftovers,
-                tablesChecked, totalsKept, survivors);
 }
 
 TEST_F(ScoreFileCopiesTest, CopyKilledHoldingTheLockMidSaveHoldsNobodyUp) {

@@ -88,14 +88,6 @@ TEST_F(ScoreFileCopyPart, EndsOneGame) {
 
 class ScoreFileCopiesWin32Test : public ScoreFileFixture {
   protected:
-    struct Round {
-        int survivors = 0;
-        int zeros = -1;
-        long tablesSeen = 0;
-        std::string broken;
-        bool copyFailed = false;
-    };
-
     // kCopies processes end a game worth 0 together over the starting table; the first `kill`
     // of them are ended at random moments. The file is read all along.
     Round RunRound(std::mt19937& random, int kill) {
@@ -138,6 +130,7 @@ class ScoreFileCopiesWin32Test : public ScoreFileFixture {
                 }
             }
         }
+        round.leftovers = static_cast<int>(Temporaries(dataRoot).size());
         const std::optional<ScoreBytes> final = ReadFile();
         round.zeros = final ? ZerosIn(*final).value_or(-1) : -1;
         if (round.zeros < 0 && round.broken.empty()) {
@@ -148,42 +141,17 @@ class ScoreFileCopiesWin32Test : public ScoreFileFixture {
 };
 
 TEST_F(ScoreFileCopiesWin32Test, CopiesEndingTogetherKeepEveryTotal) {
-    const int rounds = Rounds(5);
-    std::mt19937 random(15);
-    long tablesChecked = 0;
-    int totalsKept = 0;
-    for (int r = 0; r < rounds; ++r) {
-        const Round round = RunRound(random, 0);
-        ASSERT_FALSE(round.copyFailed) << "round " << r;
-        ASSERT_EQ(round.broken, "") << "round " << r << ": not a whole table";
-        ASSERT_EQ(round.zeros, kCopies) << "round " << r << ": totals lost";
-        tablesChecked += round.tablesSeen + 1;
-        totalsKept += round.zeros;
-    }
-    std::printf("%d rounds of %d copies: %ld tables checked, %d of %d totals kept\n", rounds,
-                kCopies, tablesChecked, totalsKept, rounds * kCopies);
+    CheckEveryTotalKept([this](std::mt19937& random, int kill) { return RunRound(random, kill); },
+                        Rounds(5));
 }
 
 TEST_F(ScoreFileCopiesWin32Test, CopiesKilledMidSaveNeverLeaveABrokenTable) {
-    const int rounds = Rounds(5);
-    std::mt19937 random(1537);
-    long tablesChecked = 0;
-    int survivors = 0;
-    for (int r = 0; r < rounds; ++r) {
-        const Round round = RunRound(random, kCopies / 2);
-        ASSERT_FALSE(round.copyFailed) << "round " << r;
-        ASSERT_EQ(round.broken, "") << "round " << r << ": not a whole table";
-        ASSERT_GE(round.zeros, round.survivors) << "round " << r << ": totals lost";
-        tablesChecked += round.tablesSeen + 1;
-        survivors += round.survivors;
-    }
+    CheckKilledCopies([this](std::mt19937& random, int kill) { return RunRound(random, kill); },
+                      Rounds(5));
     // What ended copies left behind is cleared by the next save.
     game->totalScore = -100;
     game->RecordTotal();
     EXPECT_TRUE(NoTemporaryLeft());
-    std::printf("%d rounds of %d copies, %d of them ended at random moments: %ld tables "
-                "checked, %d copies ended their game\n",
-                rounds, kCopies, kCopies / 2, tablesChecked, survivors);
 }
 
 TEST_F(ScoreFileCopiesWin32Test, CopyKilledHoldingTheLockMidSaveHoldsNobodyUp) {
