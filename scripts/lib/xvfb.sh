@@ -51,3 +51,19 @@ begin_window_test() {
 start_test_display() {
     start_xvfb "$work" "$1" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 }
+
+# game_ended TENTHS: waits up to TENTHS tenths of a second for the game (game_pid) to end; then
+# sets game_status to its exit status, clears game_pid and succeeds. Fails while it still runs.
+game_ended() {
+    local _
+    for _ in $(seq "$1"); do
+        if ! kill -0 "$game_pid" 2>/dev/null; then
+            game_status=0
+            wait "$game_pid" || game_status=$?
+            game_pid=""
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}

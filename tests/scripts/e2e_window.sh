@@ -129,19 +129,8 @@ xdotool mousemove --window "$window" "$cx" "$cy"
 sleep 0.2
 xdotool click 1
 
-status=""
-for _ in $(seq 300); do
-    if ! kill -0 "$game_pid" 2>/dev/null; then
-        set +e
-        wait "$game_pid"
-        status=$?
-        set -e
-        break
-    fi
-    sleep 0.1
-done
-[[ -n $status ]] || fail "the game was still running 30 s after the exit click"
-game_pid=""
+game_ended 300 || fail "the game was still running 30 s after the exit click"
+status=$game_status
 (( status == 0 )) || fail "the game exited with status $status"
 echo "the exit button ended the game with status 0"
 

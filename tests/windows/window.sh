@@ -61,23 +61,14 @@ done
 [[ $(stat -c %s "$data/tattooscores.dat" 2>/dev/null) == 40 ]] ||
     fail "no 40-byte score file in %APPDATA%\\tattoo: $(ls -la "$data" 2>&1)"
 echo "score file saved in %APPDATA%\\tattoo: $(od -An -tu4 -v "$data/tattooscores.dat" | tr -s ' \n' ' ')"
-# The game's end goes back to the menu by itself; "exit" is tapped until the game ends.
-status=""
-for tick in $(seq 300); do
-    if ! kill -0 "$game_pid" 2>/dev/null; then
-        set +e
-        wait "$game_pid"
-        status=$?
-        set -e
-        break
-    fi
-    if (( tick % 20 == 0 )); then
-        xdotool mousemove --window "$window" $(at 125 250) click 1 2>/dev/null || true
-    fi
-    sleep 0.1
+# The game's end goes back to the menu by itself; "exit" is tapped until the program ends.
+ended=""
+for _ in $(seq 15); do
+    game_ended 20 && { ended=yes; break; }
+    xdotool mousemove --window "$window" $(at 125 250) click 1 2>/dev/null || true
 done
-[[ -n $status ]] || fail "the game was still running 30 s after the game's end"
-game_pid=""
+[[ -n $ended ]] || fail "the game was still running 30 s after the game's end"
+status=$game_status
 (( status == 0 )) || fail "the game exited with status $status: $(cat "$work/game.err")"
 echo "the exit tap ended the game with status 0"
 grep -q '^final ' "$folder/session.rec" || fail "the recording has no ending"
