@@ -9,22 +9,27 @@
 #include "platform/web/PageCalls.h"
 #include "platform/web/WebSystem.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 int main(int argc, char** argv) {
     port::web::SetStateReader([] { return gGameMain != nullptr ? gGameMain->state : -1; });
+    port::web::SetLevelTimeReader(
+        [] { return gGameMain != nullptr ? gGameMain->levelTime : -1.0; });
     if (argc >= 2 &&
         (std::strcmp(argv[1], "scenario") == 0 || std::strcmp(argv[1], "replay") == 0)) {
         port::ShowFramesOnPage();
+        port::web::YieldNowAndThenWhileHeadless();
         const int status = HeadlessMain(argc, argv);
         std::fflush(stdout);
         tattoo_page_finished(status);
         return status;
     }
     if (argc >= 3 && std::strcmp(argv[1], "bench-plasma") == 0) {
-        const int frames = std::atoi(argv[2]);
+        // As many frames as asked, within reason: the page must not freeze on any number.
+        const int frames = std::clamp(std::atoi(argv[2]), 2 * kPlasmaBenchBatch, kPlasmaBenchMost);
         tattoo_page_bench(kPlasmaBenchBatch, RunPlasmaBench(frames));
         tattoo_page_finished(0);
         return 0;

@@ -6,6 +6,13 @@
 #include <thread>
 
 namespace port {
+namespace {
+void (*gPulse)() = nullptr;
+} // namespace
+
+void SetHeadlessPulse(void (*pulse)()) {
+    gPulse = pulse;
+}
 
 HeadlessSystem::HeadlessSystem() : mainThread_(std::this_thread::get_id()) {}
 HeadlessSystem::~HeadlessSystem() = default;
@@ -123,6 +130,9 @@ int HeadlessSystem::GetVersionMajor() { return versionMajor_; }
 
 void HeadlessSystem::Sleep(unsigned int milliseconds) {
     if (sleepAdvancesClock_ && std::this_thread::get_id() == mainThread_) {
+        if (gPulse != nullptr) {
+            gPulse();
+        }
         counter_.fetch_add(static_cast<std::int64_t>(milliseconds) * (kFrequency / 1000));
         if (!sleepAlsoWaits_) {
             return;
@@ -138,6 +148,9 @@ void HeadlessSystem::SetThreadPriorityBelowNormal() {
 }
 
 void HeadlessSystem::AdvanceSeconds(double seconds) {
+    if (gPulse != nullptr) {
+        gPulse();
+    }
     counter_.fetch_add(static_cast<std::int64_t>(std::llround(seconds * kFrequency)));
 }
 

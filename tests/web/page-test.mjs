@@ -294,6 +294,40 @@ async function playToGameOver(page, input) {
   }
 }
 
+// Stored values put in place before the page's first load only (a reload keeps what the game
+// wrote). Firefox's blank page has no sessionStorage: there nothing is seeded.
+async function seedStorage(page, entries) {
+  await page.evaluateOnNewDocument((pairs) => {
+    try {
+      if (!sessionStorage.getItem('seeded')) {
+        sessionStorage.setItem('seeded', '1');
+        for (const [key, value] of pairs) localStorage.setItem(key, value);
+      }
+    } catch {
+      // a page without storage
+    }
+  }, entries);
+}
+
+// Whether an element is there for the player to see.
+async function shown(page, id) {
+  return page.evaluate((name) => {
+    const element = document.getElementById(name);
+    if (!element || element.hidden) return false;
+    const box = element.getBoundingClientRect();
+    return getComputedStyle(element).display !== 'none' && box.width > 0 && box.height > 0;
+  }, id);
+}
+
+// A promise that rejects when `ms` pass first.
+function within(ms, promise, what) {
+  let timer;
+  const late = new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what}: no answer in ${ms / 1000} s`)), ms);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
 function tableHex(table) {
   const bytes = Buffer.alloc(4 * table.length);
   table.forEach((value, i) => bytes.writeInt32LE(value, 4 * i));
@@ -439,27 +473,275 @@ const tests = [
     await page.close();
   }],
 
-  ['a stored table the game cannot read is shown as the built-in one and never replaced',
+  // A damaged value is not a file the game may not read: it is replaced at the next save, with
+  // one word to the player, and a stray key beside it does not stop the others being read.
+  ['damaged stored tables are played over with the built-in one and replaced at the next save',
     async (browser, server) => {
-      const page = await openPage(browser, server.url, kDesktop, async (p) => {
-        await p.evaluateOnNewDocument((key) => {
-          if (!sessionStorage.getItem('seeded')) {
-            sessionStorage.setItem('seeded', '1');
-            localStorage.setItem(key, 'not a table');
-          }
-        }, kScoreKey);
+      const table = tableHex([171, 205, 239, 6, 5, 4, 3, 2, 1, -1]);
+      const damaged = ['not a table', table.toUpperCase(), table.slice(1),
+                       Buffer.from('0123456789').toString('base64')];
+      await Promise.all(damaged.map(async (value) => {
+        const context = await browser.createBrowserContext();
+        const page = await openPage(context, server.url, kDesktop, (p) => seedStorage(p, [
+          [kScoreKey, value], ['tattoo/..', '00'], ['tattoo/.', '00'], ['tattoo/', '00']]));
+        await page.waitForFunction(() => window.tattooReady === true, kWait);
+        check(await page.evaluate(() => window.tattooDataFile('tattooscores.dat')) === null,
+              `"${value}": the game was handed something as its table`);
+        await finishLevelAtOnce(page, 'mouse');
+        await playToGameOver(page, 'mouse');
+        const stored = await page.evaluate((key) => localStorage.getItem(key), kScoreKey);
+        check(stored === await page.evaluate(() => window.tattooDataFile('tattooscores.dat')) &&
+              /^[0-9a-f]{80}$/.test(stored), `"${value}": stored after the game: ${stored}`);
+        const notices = await page.evaluate(() => window.tattooNotices);
+        check(notices.length === 1 && /saved scores could not be read/.test(notices[0]),
+              `"${value}": notices ${JSON.stringify(notices)}`);
+        check(page.problems.length === 0, page.problems.join('\n'));
+        await context.close();
+      }));
+    }],
+
+  ['stray keys beside the table do not stop it being read', async (browser, server) => {
+    const table = tableHex([70, 60, 50, 40, 30, 20, 10, 0, -10, -20]);
+    const context = await browser.createBrowserContext();
+    const page = await openPage(context, server.url, kDesktop, (p) => seedStorage(p, [
+      ['tattoo/..', '00'], ['tattoo/.', '00'], ['tattoo/a b', '00'], [kScoreKey, table]]));
+    await page.waitForFunction(() => window.tattooReady === true, kWait);
+    check(await page.evaluate(() => window.tattooDataFile('tattooscores.dat')) === table,
+          'the table was not read past the stray keys');
+    check(page.problems.length === 0, page.problems.join('\n'));
+    await context.close();
+  }],
+
+  // Storage the page cannot use: the game plays, and the player is told once that the totals
+  // will not be kept.
+  ...[
+    ['switched off (the localStorage getter throws)', () => {
+      Object.defineProperty(window, 'localStorage', {
+        get() { throw new DOMException('The operation is insecure.', 'SecurityError'); },
       });
+    }],
+    ['full before a table was ever stored', () => {
+      const setItem = Storage.prototype.setItem;
+      Storage.prototype.setItem = function (key, value) {
+        if (String(key).startsWith('tattoo/')) {
+          throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+        }
+        return setItem.call(this, key, value);
+      };
+    }],
+  ].map(([how, block]) => [`storage ${how}: the game plays and says once that scores are not kept`,
+    async (browser, server) => {
+      const context = await browser.createBrowserContext();
+      const page = await openPage(context, server.url, kDesktop,
+                                  (p) => p.evaluateOnNewDocument(block));
       await page.waitForFunction(() => window.tattooReady === true, kWait);
       await finishLevelAtOnce(page, 'mouse');
       await playToGameOver(page, 'mouse');
-      check(await page.evaluate((key) => localStorage.getItem(key), kScoreKey) === 'not a table',
-            'the unreadable table was overwritten');
-      // As on the desktop, the game says so (on stderr, which is the console's error here).
-      const said = (line) => /high scores not saved to \/data\/tattooscores\.dat/.test(line);
-      check(page.problems.some(said), `no word that the table was not saved: ${page.problems}`);
-      check(page.problems.every(said), page.problems.join('\n'));
+      const notices = await page.evaluate(() => window.tattooNotices);
+      check(notices.length === 1 && /Scores will not be kept/.test(notices[0]),
+            `notices: ${JSON.stringify(notices)}`);
+      await screenshot(page, `storage-${how.split(' ')[0]}`);
+      check(page.problems.every((line) => /scores could not be saved/.test(line)),
+            page.problems.join('\n'));
+      await context.close();
+    }]),
+
+  // What the page is asked to fetch: its own site's files only, within a time limit, and every
+  // failure said on the page.
+  ...[
+    ['a data: address', () => 'data:text/plain,tick%200.1%201', /only files of this site/],
+    ['another site', (server) => server.url.replace('127.0.0.1', 'localhost') + 'inputs/level.scn',
+     /only files of this site/],
+    ['a missing file', () => 'inputs/missing.scn', /answered 404/],
+    ['a host that never answers', () => 'silent/level.scn', /no answer in 10 s/],
+    ['a file that is no scenario', () => 'manifest.webmanifest', /ended with status [1-9]/],
+  ].map(([what, address, said]) => [`?scenario= naming ${what}: the page says why`,
+    async (browser, server) => {
+      const page = await openPage(browser, `${server.url}?scenario=${encodeURIComponent(address(server))}`,
+                                  { width: 800, height: 600 });
+      await page.waitForFunction(() => window.tattooDone === true, kWait);
+      const result = await page.evaluate(() => ({
+        message: window.tattooMessage, output: window.tattooOutput.slice(),
+        status: window.tattooExitStatus,
+      }));
+      check(said.test(result.message || ''), `the page says: ${result.message}`);
+      check(await shown(page, 'message'), 'the message is not on the page');
+      check(!(await shown(page, 'fullscreen')), 'a full-screen control beside the message');
+      check(result.status !== 0, `exit status ${result.status}`);
+      if (said.source.startsWith('only')) {
+        check(result.output.length === 0, `it ran: ${result.output.join('\n')}`);
+      }
+      await screenshot(page, `fetch-${what.replace(/\W+/g, '-')}`);
       await page.close();
+    }]),
+
+  // A scenario or benchmark of any length leaves the tab alive (it yields to the browser) and
+  // the benchmark's frames are bounded.
+  ['a scenario without end and a benchmark of 2^31 frames leave the page answering',
+    async (browser, server) => {
+      writeFileSync(join(options.inputs, 'endless.txt'), 'wait 86400 0.0864\n'.repeat(2000));
+      const endless = await openPage(browser, `${server.url}?scenario=inputs/endless.txt`,
+                                     { width: 800, height: 600 });
+      await endless.waitForFunction(() => window.Module && window.Module.calledRun === true, kWait);
+      for (let i = 0; i < 3; ++i) {
+        await sleep(1000);
+        await within(10000, endless.evaluate(() => window.tattooDone), 'the scenario\'s page');
+      }
+      await endless.close();
+      const bench = await openPage(browser, `${server.url}?bench=plasma&frames=2147483647`,
+                                   { width: 800, height: 600 });
+      await bench.waitForFunction(() => window.Module && window.Module.calledRun === true, kWait);
+      await sleep(1000);
+      await within(10000, bench.evaluate(() => 1), 'the benchmark\'s page');
+      await bench.waitForFunction(() => window.tattooDone === true, { ...kWait, timeout: 120000 });
+      check(await bench.evaluate(() => window.tattooBench.frames) === 250, 'no benchmark result');
+      await bench.close();
     }],
+
+  // Away from the page (another tab in front: the page is hidden) the game stands still: no
+  // frame drawn, no sound fed, and the level's time goes on where it was.
+  ['hidden, the game pauses: no frame, no sound, and the level time does not jump',
+    async (browser, server) => {
+      const context = await browser.createBrowserContext();
+      const page = await openPage(context, server.url, kDesktop);
+      await page.waitForFunction(() => window.tattooReady === true, kWait);
+      await waitForState(page, kStateMenu);
+      await sleep(800);
+      await tap(page, 'mouse', ...kButtons.mmStartGame);
+      await waitForState(page, kStateTattooing);
+      // The tap started the sound: the page is feeding it.
+      await page.waitForFunction(() => window.tattooFed.samples > 0, kWait);
+      await page.waitForFunction(() => window.tattooLevelTime() > 1, kWait);
+      const other = await context.newPage();
+      await other.bringToFront();
+      await page.waitForFunction(() => document.hidden, kWait);
+      const before = await page.evaluate(() => ({ time: window.tattooLevelTime(),
+                                                   ...window.tattooFed }));
+      await sleep(4000);
+      const during = await page.evaluate(() => ({ time: window.tattooLevelTime(),
+                                                   ...window.tattooFed }));
+      await page.bringToFront();
+      await page.waitForFunction(() => !document.hidden, kWait);
+      await page.waitForFunction((t) => window.tattooLevelTime() > t, kWait, during.time);
+      const after = await page.evaluate(() => window.tattooLevelTime());
+      check(during.frames === before.frames && during.samples === before.samples,
+            `hidden, the page drew ${during.frames - before.frames} frames and fed ` +
+            `${during.samples - before.samples} samples`);
+      check(during.time === before.time, `hidden, the level time ran ${during.time - before.time} s`);
+      // Shown again the level goes on from where it was: less than the 4 s away was given to it.
+      check(after - before.time < 2, `the level time jumped from ${before.time} to ${after} s`);
+      check(await page.evaluate(() => window.tattooState()) === kStateTattooing, 'left the level');
+      check(page.problems.length === 0, page.problems.join('\n'));
+      await context.close();
+    }],
+
+  // What the page says when the browser lacks something, and that no dead control is left.
+  ['without WebAssembly the page says so, with no dead control', async (browser, server) => {
+    const page = await openPage(browser, server.url, kPhone,
+                                (p) => p.evaluateOnNewDocument(() => { delete window.WebAssembly; }));
+    await page.waitForFunction(() => window.tattooDone === true, kWait);
+    check(/needs WebAssembly/.test(await page.evaluate(() => window.tattooMessage)),
+          'no word about WebAssembly');
+    check(await shown(page, 'message'), 'the message is not on the page');
+    check(!(await shown(page, 'fullscreen')) && !(await shown(page, 'screen')),
+          'a control or the empty picture is left on the page');
+    await screenshot(page, 'no-webassembly');
+    check(page.problems.length === 0, page.problems.join('\n'));
+    await page.close();
+  }],
+
+  ['without Web Audio the game plays silent and says so once', async (browser, server) => {
+    const page = await openPage(browser, server.url, kPhone, (p) => p.evaluateOnNewDocument(() => {
+      delete window.AudioContext;
+      delete window.webkitAudioContext;
+    }));
+    await page.waitForFunction(() => window.tattooReady === true, kWait);
+    await waitForState(page, kStateMenu);
+    await sleep(800);
+    await tap(page, 'touch', ...kButtons.mmStartGame);
+    await waitForState(page, kStateTattooing);
+    const notices = await page.evaluate(() => window.tattooNotices);
+    check(notices.length === 1 && /No sound/.test(notices[0]), `notices: ${JSON.stringify(notices)}`);
+    check(await page.evaluate(() => document.querySelectorAll('#notices p').length) === 1,
+          'the notice is not on the page');
+    await screenshot(page, 'no-web-audio');
+    check(page.problems.every((line) => /no Web Audio/.test(line)), page.problems.join('\n'));
+    await page.close();
+  }],
+
+  // Sound starts at whichever event of a tap the browser accepts: here the page never hears a
+  // pointerdown (as a browser that unlocks audio only at the end of a touch or a click).
+  ['sound starts from a tap without its pointerdown', async (browser, server) => {
+    const page = await openPage(browser, server.url, kPhone, (p) => p.evaluateOnNewDocument(() => {
+      window.addEventListener('pointerdown', (event) => event.stopImmediatePropagation(), true);
+    }));
+    await page.waitForFunction(() => window.tattooReady === true, kWait);
+    await waitForState(page, kStateMenu);
+    await sleep(300);
+    await tap(page, 'touch', 120, 300);
+    await page.waitForFunction(() => window.tattooFed.samples > 0, kWait);
+    check(page.problems.length === 0, page.problems.join('\n'));
+    await page.close();
+  }],
+
+  // Installable: the manifest, its icons and the home-screen tags of iOS.
+  ['the page installs: manifest, icons and the apple tags', async (browser, server) => {
+    const page = await openPage(browser, server.url, kPhone);
+    const found = await page.evaluate(async () => {
+      const link = (rel) => document.querySelector(`link[rel="${rel}"]`)?.href ?? null;
+      const meta = (name) => document.querySelector(`meta[name="${name}"]`)?.content ?? null;
+      const size = (src) => new Promise((resolve) => {
+        const image = new Image();
+        image.onload = () => resolve(`${image.naturalWidth}x${image.naturalHeight}`);
+        image.onerror = () => resolve('broken');
+        image.src = src;
+      });
+      const manifestUrl = link('manifest');
+      const manifest = manifestUrl ? await (await fetch(manifestUrl)).json() : null;
+      const icons = [];
+      for (const icon of manifest?.icons ?? []) {
+        icons.push({ ...icon, actual: await size(new URL(icon.src, manifestUrl).href) });
+      }
+      const apple = link('apple-touch-icon');
+      return { manifest, icons, apple: apple && await size(apple),
+               capable: meta('apple-mobile-web-app-capable'),
+               bar: meta('apple-mobile-web-app-status-bar-style') };
+    });
+    const m = found.manifest;
+    check(m && m.name === 'Tattoo' && m.short_name === 'Tattoo' &&
+          ['fullscreen', 'standalone'].includes(m.display) && m.orientation === 'portrait' &&
+          m.theme_color === '#000000' && m.background_color === '#000000',
+          `manifest: ${JSON.stringify(m)}`);
+    for (const [sizes, purpose] of [['192x192', 'any'], ['512x512', 'any'], ['512x512', 'maskable']]) {
+      check(found.icons.some((icon) => icon.sizes === sizes && icon.purpose === purpose &&
+                                       icon.actual === sizes),
+            `no ${purpose} icon of ${sizes}: ${JSON.stringify(found.icons)}`);
+    }
+    check(found.apple === '180x180', `apple-touch-icon: ${found.apple}`);
+    check(found.capable === 'yes' && found.bar === 'black', `apple tags: ${JSON.stringify(found)}`);
+    check(page.problems.length === 0, page.problems.join('\n'));
+    await page.close();
+  }],
+
+  // Offline after the first visit: the page's own server gone, a reload plays from the worker's
+  // cache.
+  ['after one visit the page plays offline', async (browser) => {
+    const own = await serve(options.page, options.inputs);
+    const context = await browser.createBrowserContext();
+    const page = await openPage(context, own.url, kPhone);
+    await page.waitForFunction(() => window.tattooReady === true, kWait);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, kWait);
+    await own.close();
+    await page.reload({ waitUntil: 'load' });
+    await page.waitForFunction(() => window.tattooReady === true, kWait);
+    await waitForState(page, kStateMenu);
+    await sleep(800);
+    await screenshot(page, 'offline-menu');
+    check(/^[0-9a-f]{16}$/.test(await page.evaluate(() => window.tattooFrameHash())),
+          'no frame offline');
+    check(page.problems.length === 0, page.problems.join('\n'));
+    await context.close();
+  }],
 ];
 
 const only = process.env.TATTOO_WEB_TEST_ONLY;
