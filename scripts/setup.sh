@@ -20,7 +20,7 @@ if [[ "${1:-}" == "--test" ]]; then
     # build and browser.
     packages+=(clang libclang-rt-14-dev xvfb x11-apps x11-utils imagemagick xdotool
                desktop-file-utils appstream man-db file lintian
-               emscripten chromium)
+               emscripten chromium firefox-esr webkit2gtk-driver pulseaudio)
     # The web page's tests drive Chromium from Node.js; Node and npm may come from another
     # packaging, so Debian's are installed only when there are none.
     command -v node >/dev/null || packages+=(nodejs)

@@ -22,17 +22,25 @@ self.addEventListener('activate', (event) => {
             .then(() => self.clients.claim()));
 });
 
+// Asked by a page at its start, before it loads anything else of its own: the answer comes first,
+// so the page knows whether to wait for this version or to go on with the old one.
 self.addEventListener('message', (event) => {
-    if (event.data !== 'take-over') {
+    const reply = event.ports[0];
+    if (event.data !== 'take-over' || !reply) {
         return;
     }
     // A page still playing the old version keeps it: files it has yet to load stay its own.
-    event.waitUntil(self.clients.matchAll({type : 'window'}).then((pages) => {
-        if (pages.length <= 1) {
-            return self.skipWaiting();
-        }
-        return undefined;
-    }));
+    event.waitUntil(
+        self.clients.matchAll({type : 'window', includeUncontrolled : true}).then((pages) => {
+            if (pages.length > 1) {
+                reply.postMessage('staying');
+                return undefined;
+            }
+            reply.postMessage('taking');
+            // Not waited for: the activation it starts may wait for this very event to end.
+            self.skipWaiting();
+            return undefined;
+        }));
 });
 
 self.addEventListener('fetch', (event) => {

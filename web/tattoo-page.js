@@ -110,6 +110,17 @@ function fullScreenElement() {
     return document.fullscreenElement || document.webkitFullscreenElement || null;
 }
 
+// The fewest CSS pixels that make a whole number of device pixels at this ratio (1 at whole
+// ratios, 2 at 1.5 or 3.5, 4 at 2.75, 8 at 2.625); ratios with no such step up to 64 get 1.
+function wholeDeviceStep(dpr) {
+    for (let step = 1; step <= 64; ++step) {
+        if (Math.abs(dpr * step - Math.round(dpr * step)) < 1e-6) {
+            return step;
+        }
+    }
+    return 1;
+}
+
 function layout() {
     const dpr = window.devicePixelRatio || 1;
     const vw = document.documentElement.clientWidth || window.innerWidth;
@@ -130,13 +141,22 @@ function layout() {
             s = fit(vw, areaHeight);
         }
     }
-    // The picture in device pixels of the page, then the box of whole CSS pixels around it.
-    const x = Math.max(0, Math.floor((vw * dpr - W * s) / 2));
+    // The picture in device pixels of the page (the page's own device width, as the browser
+    // rounds it, shares the margins out), then the box around it on CSS pixels that are whole
+    // device pixels too: at 2.625 only every 8th CSS pixel is, and a box edge between device
+    // pixels is resampled into a faint row.
+    const step = wholeDeviceStep(dpr);
+    const x = Math.max(0, Math.floor((Math.round(vw * dpr) - W * s) / 2));
     const y = Math.max(0, Math.floor(top * dpr + (areaHeight * dpr - H * s) / 2));
-    const boxLeft = Math.floor(x / dpr);
-    const boxTop = Math.floor(y / dpr);
-    const boxWidth = Math.ceil((x + W * s) / dpr) - boxLeft;
-    const boxHeight = Math.ceil((y + H * s) / dpr) - boxTop;
+    const down = (v) => Math.floor(v / dpr / step) * step;
+    const up = (v, most) => {
+        const edge = Math.ceil(v / dpr / step) * step;
+        return edge <= most ? edge : Math.ceil(v / dpr);
+    };
+    const boxLeft = down(x);
+    const boxTop = down(y);
+    const boxWidth = up(x + W * s, vw) - boxLeft;
+    const boxHeight = up(y + H * s, vh) - boxTop;
     const moved = canvas.style.left !== boxLeft + 'px' || canvas.style.top !== boxTop + 'px' ||
                   canvas.style.width !== boxWidth + 'px' ||
                   canvas.style.height !== boxHeight + 'px';
@@ -718,7 +738,7 @@ function run() {
 // taken before the game loads, so the page never runs an old script with a new wasm.
 function withWorker(then) {
     const workers = navigator.serviceWorker;
-    if (!workers || !window.isSecureContext || params.has('no-worker')) {
+    if (!workers || !window.isSecureContext) {
         then();
         return;
     }
@@ -731,19 +751,38 @@ function withWorker(then) {
     };
     workers.getRegistration()
         .then((registration) => {
-            if (registration && registration.waiting && workers.controller) {
-                workers.addEventListener('controllerchange', () => {
-                    if (!went) {
-                        went = true;
-                        location.reload();
-                    }
-                }, {once : true});
-                registration.waiting.postMessage('take-over');
-                // Another page of the game is open: it keeps its version, this one too.
-                setTimeout(go, 1000);
+            if (!(registration && registration.waiting && workers.controller)) {
+                go();
                 return;
             }
-            go();
+            // Once the new version controls the page, the page starts again under it; until the
+            // worker answers nothing of the game is loaded, so nothing old is mixed with it.
+            const again = () => {
+                if (!went) {
+                    went = true;
+                    location.reload();
+                }
+            };
+            workers.addEventListener('controllerchange', again);
+            const channel = new MessageChannel();
+            let answered = false;
+            channel.port1.onmessage = (event) => {
+                answered = true;
+                if (event.data !== 'taking') {
+                    go(); // another page of the game is open: both keep the old version
+                } else {
+                    // The old version may still be finishing a request (a page closed
+                    // mid-load); a fresh start then finds the new one or asks again.
+                    setTimeout(again, 5000);
+                }
+            };
+            registration.waiting.postMessage('take-over', [ channel.port2 ]);
+            // A worker that never answers took nothing over.
+            setTimeout(() => {
+                if (!answered) {
+                    go();
+                }
+            }, 3000);
         })
         .catch(go);
     workers.register('service-worker.js').catch((error) => {

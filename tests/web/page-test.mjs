@@ -1,15 +1,21 @@
 // The web page in headless Chromium: it loads cleanly, plays the same frames as tattoo-headless
 // for the same script, takes a finger or a mouse as the stylus, and keeps the score table.
-//   node page-test.mjs --page DIR --headless TOOL --inputs DIR --out DIR
+//   node page-test.mjs --page DIR --headless TOOL --inputs DIR --out DIR [--engine ENGINE]
+// ENGINE is chromium (the default, every test), firefox or webkit, which run the tests marked for
+// every engine: the menu, the scenarios, a level with the mouse, sound, the table across a
+// reload, the pause, offline play and the manifest.
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import {
+  appendFileSync, cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launch } from './browser.mjs';
+import { launchWebKit } from './webkit.mjs';
 import { decodePng } from './png.mjs';
 import { serve } from './server.mjs';
 
-const options = {};
+const options = { engine: 'chromium' };
 for (let i = 2; i + 1 < process.argv.length; i += 2) {
   options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 }
@@ -20,6 +26,8 @@ for (const name of ['page', 'headless', 'inputs', 'out']) {
   }
 }
 mkdirSync(options.out, { recursive: true });
+const engine = options.engine;
+const everyEngine = ['chromium', 'firefox', 'webkit'];
 
 const kStateMenu = 0;
 const kStateTattooing = 1;
@@ -239,6 +247,8 @@ async function playLevel(page, input, name) {
   await screenshot(page, `${name}-menu`);
   await tap(page, input, ...kButtons.mmStartGame);
   await waitForState(page, kStateTattooing);
+  // The first tap started the sound: the page feeds it samples.
+  await page.waitForFunction(() => window.tattooFed.samples > 0, kWait);
 
   await sleep(800);
   const from = [95, 190];
@@ -345,6 +355,8 @@ function tableOf(hex) {
 
 const kPhone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const kDesktop = { width: 1280, height: 800, deviceScaleFactor: 1 };
+// A phone where the engine can emulate one (WebDriver BiDi has no touch or mobile viewport).
+const kHandset = engine === 'chromium' ? kPhone : { width: 390, height: 844, deviceScaleFactor: 3 };
 
 const scripts = readdirSync(options.inputs)
   .filter((name) => name.endsWith('.scn') || name.endsWith('.rec'))
@@ -362,7 +374,7 @@ const tests = [
           'no frame hash');
     check(page.problems.length === 0, page.problems.join('\n'));
     await page.close();
-  }],
+  }, everyEngine],
 
   ['under a scripted clock the first menu frame is the headless one', async (browser, server) => {
     const reference = headlessRun('first-menu-frame.scn');
@@ -372,7 +384,7 @@ const tests = [
     check(frame(played.lines) === frame(reference.lines),
           `page: ${frame(played.lines)}\nheadless: ${frame(reference.lines)}`);
     check(played.problems.length === 0, played.problems.join('\n'));
-  }],
+  }, everyEngine],
 
   ...scripts.map((input) => [`${input}: the same lines and hashes as tattoo-headless`,
     async (browser, server) => {
@@ -387,23 +399,19 @@ const tests = [
       check(played.status === reference.status,
             `exit status ${played.status}, tattoo-headless ${reference.status}`);
       check(played.problems.length === 0, played.problems.join('\n'));
-    }]),
+    }, everyEngine]),
 
   ['a phone: a finger starts, inks and finishes a level; the table survives a reload',
     async (browser, server) => {
       // Ten entries of -1, so that any total lands first and the rest is known.
       const seeded = tableHex(Array(10).fill(-1));
-      const page = await openPage(browser, server.url, kPhone, async (p) => {
-        await p.evaluateOnNewDocument((key, value) => {
-          if (!sessionStorage.getItem('seeded')) {
-            sessionStorage.setItem('seeded', '1');
-            localStorage.setItem(key, value);
-          }
-        }, kScoreKey, seeded);
-      });
-      await playLevel(page, 'touch', 'phone');
-      await checkSharp(page, 'phone');
-      await playToGameOver(page, 'touch');
+      // (WebDriver BiDi has no touch screen to emulate: Firefox plays it with the mouse.)
+      const [device, input] = engine === 'chromium' ? [kPhone, 'touch'] : [kDesktop, 'mouse'];
+      const page = await openPage(browser, server.url, device,
+                                  (p) => seedStorage(p, [[kScoreKey, seeded]]));
+      await playLevel(page, input, `${engine}-phone`);
+      await checkSharp(page, `${engine}-phone`);
+      await playToGameOver(page, input);
       const saved = await page.evaluate((key) => localStorage.getItem(key), kScoreKey);
       const table = tableOf(saved);
       check(saved.length === 80 && table[0] >= 0 && table.slice(1).every((v) => v === -1),
@@ -416,7 +424,7 @@ const tests = [
             'after a reload the game reads another table');
       check(page.problems.length === 0, page.problems.join('\n'));
       await page.close();
-    }],
+    }, everyEngine],
 
   ['a tab closed as the game ends leaves the old table or the new one, whole',
     async (browser, server) => {
@@ -467,14 +475,14 @@ const tests = [
 
   ['a desktop: the mouse plays a level; screenshots', async (browser, server) => {
     const page = await openPage(browser, server.url, kDesktop);
-    await playLevel(page, 'mouse', 'desktop');
-    await checkSharp(page, 'desktop');
+    await playLevel(page, 'mouse', `${engine}-desktop`);
+    await checkSharp(page, `${engine}-desktop`);
     check(page.problems.length === 0, page.problems.join('\n'));
     await page.close();
-  }],
+  }, everyEngine],
 
   // A damaged value is not a file the game may not read: it is replaced at the next save, with
-  // one word to the player, and a stray key beside it does not stop the others being read.
+  // one word to the player.
   ['damaged stored tables are played over with the built-in one and replaced at the next save',
     async (browser, server) => {
       const table = tableHex([171, 205, 239, 6, 5, 4, 3, 2, 1, -1]);
@@ -482,8 +490,8 @@ const tests = [
                        Buffer.from('0123456789').toString('base64')];
       await Promise.all(damaged.map(async (value) => {
         const context = await browser.createBrowserContext();
-        const page = await openPage(context, server.url, kDesktop, (p) => seedStorage(p, [
-          [kScoreKey, value], ['tattoo/..', '00'], ['tattoo/.', '00'], ['tattoo/', '00']]));
+        const page = await openPage(context, server.url, kDesktop,
+                                    (p) => seedStorage(p, [[kScoreKey, value]]));
         await page.waitForFunction(() => window.tattooReady === true, kWait);
         check(await page.evaluate(() => window.tattooDataFile('tattooscores.dat')) === null,
               `"${value}": the game was handed something as its table`);
@@ -504,7 +512,8 @@ const tests = [
     const table = tableHex([70, 60, 50, 40, 30, 20, 10, 0, -10, -20]);
     const context = await browser.createBrowserContext();
     const page = await openPage(context, server.url, kDesktop, (p) => seedStorage(p, [
-      ['tattoo/..', '00'], ['tattoo/.', '00'], ['tattoo/a b', '00'], [kScoreKey, table]]));
+      ['tattoo/', '00'], ['tattoo/..', '00'], ['tattoo/.', '00'], ['tattoo/a b', '00'],
+      [kScoreKey, table]]));
     await page.waitForFunction(() => window.tattooReady === true, kWait);
     check(await page.evaluate(() => window.tattooDataFile('tattooscores.dat')) === table,
           'the table was not read past the stray keys');
@@ -535,12 +544,13 @@ const tests = [
       const page = await openPage(context, server.url, kDesktop,
                                   (p) => p.evaluateOnNewDocument(block));
       await page.waitForFunction(() => window.tattooReady === true, kWait);
+      await screenshot(page, `storage-${how.split(' ')[0]}-start`);
       await finishLevelAtOnce(page, 'mouse');
       await playToGameOver(page, 'mouse');
+      await screenshot(page, `storage-${how.split(' ')[0]}-end`);
       const notices = await page.evaluate(() => window.tattooNotices);
       check(notices.length === 1 && /Scores will not be kept/.test(notices[0]),
             `notices: ${JSON.stringify(notices)}`);
-      await screenshot(page, `storage-${how.split(' ')[0]}`);
       check(page.problems.every((line) => /scores could not be saved/.test(line)),
             page.problems.join('\n'));
       await context.close();
@@ -612,15 +622,16 @@ const tests = [
       // The tap started the sound: the page is feeding it.
       await page.waitForFunction(() => window.tattooFed.samples > 0, kWait);
       await page.waitForFunction(() => window.tattooLevelTime() > 1, kWait);
-      const other = await context.newPage();
-      await other.bringToFront();
+      // Another tab in front; WebKit's driver has one page a session: its window goes down.
+      const other = engine === 'webkit' ? null : await context.newPage();
+      await (other ? other.bringToFront() : page.hide());
       await page.waitForFunction(() => document.hidden, kWait);
       const before = await page.evaluate(() => ({ time: window.tattooLevelTime(),
                                                    ...window.tattooFed }));
       await sleep(4000);
       const during = await page.evaluate(() => ({ time: window.tattooLevelTime(),
                                                    ...window.tattooFed }));
-      await page.bringToFront();
+      await (other ? page.bringToFront() : page.show());
       await page.waitForFunction(() => !document.hidden, kWait);
       await page.waitForFunction((t) => window.tattooLevelTime() > t, kWait, during.time);
       const after = await page.evaluate(() => window.tattooLevelTime());
@@ -633,7 +644,27 @@ const tests = [
       check(await page.evaluate(() => window.tattooState()) === kStateTattooing, 'left the level');
       check(page.problems.length === 0, page.problems.join('\n'));
       await context.close();
-    }],
+    }, everyEngine],
+
+  // At the pixel ratios phones report, fractional ones among them, the picture lies on whole
+  // device pixels: sharp, nothing lit around it, and margins equal to a device pixel.
+  ...[[412, 915, 2.625], [360, 780, 3.5], [393, 851, 2.75], [800, 1280, 1.5]].map(
+    ([width, height, dpr]) => [`the menu at ${width} x ${height}, ${dpr} device pixels a pixel`,
+      async (browser, server) => {
+        const page = await openPage(browser, server.url, {
+          width, height, deviceScaleFactor: dpr, isMobile: true, hasTouch: true });
+        await page.waitForFunction(() => window.tattooReady === true, kWait);
+        await waitForState(page, kStateMenu);
+        await sleep(800);
+        await checkSharp(page, `ratio-${dpr}`);
+        const rect = await pictureOf(page);
+        const image = await screenshot(page, `ratio-${dpr}-margins`);
+        const [left, right] = [Math.round(rect.left * dpr),
+                               image.width - Math.round((rect.left + rect.width) * dpr)];
+        check(Math.abs(left - right) <= 1,
+              `margins of ${left} and ${right} device pixels (of ${image.width})`);
+        await page.close();
+      }]),
 
   // What the page says when the browser lacks something, and that no dead control is left.
   ['without WebAssembly the page says so, with no dead control', async (browser, server) => {
@@ -686,7 +717,7 @@ const tests = [
 
   // Installable: the manifest, its icons and the home-screen tags of iOS.
   ['the page installs: manifest, icons and the apple tags', async (browser, server) => {
-    const page = await openPage(browser, server.url, kPhone);
+    const page = await openPage(browser, server.url, kHandset);
     const found = await page.evaluate(async () => {
       const link = (rel) => document.querySelector(`link[rel="${rel}"]`)?.href ?? null;
       const meta = (name) => document.querySelector(`meta[name="${name}"]`)?.content ?? null;
@@ -721,14 +752,14 @@ const tests = [
     check(found.capable === 'yes' && found.bar === 'black', `apple tags: ${JSON.stringify(found)}`);
     check(page.problems.length === 0, page.problems.join('\n'));
     await page.close();
-  }],
+  }, everyEngine],
 
   // Offline after the first visit: the page's own server gone, a reload plays from the worker's
   // cache.
   ['after one visit the page plays offline', async (browser) => {
     const own = await serve(options.page, options.inputs);
     const context = await browser.createBrowserContext();
-    const page = await openPage(context, own.url, kPhone);
+    const page = await openPage(context, own.url, kHandset);
     await page.waitForFunction(() => window.tattooReady === true, kWait);
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, kWait);
     await own.close();
@@ -736,32 +767,100 @@ const tests = [
     await page.waitForFunction(() => window.tattooReady === true, kWait);
     await waitForState(page, kStateMenu);
     await sleep(800);
-    await screenshot(page, 'offline-menu');
+    await screenshot(page, `${engine}-offline-menu`);
     check(/^[0-9a-f]{16}$/.test(await page.evaluate(() => window.tattooFrameHash())),
           'no frame offline');
     check(page.problems.length === 0, page.problems.join('\n'));
     await context.close();
-  }],
+  }, everyEngine],
+
+  // A new build published: the page that is open plays on with the old one whole, the next start
+  // takes the new one whole, and only its cache is left.
+  ['a new version is taken whole at the next start, and the old cache goes', async (browser) => {
+    const folder = mkdtempSync(join(tmpdir(), 'tattoo-web-version-'));
+    cpSync(options.page, folder, { recursive: true });
+    const own = await serve(folder, options.inputs);
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await openPage(context, own.url, kDesktop);
+      await page.waitForFunction(() => window.tattooReady === true, kWait);
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, kWait);
+      const worker = readFileSync(join(folder, 'service-worker.js'), 'utf8');
+      const version = /const VERSION = '([0-9a-f]+)'/.exec(worker)[1];
+      check(JSON.stringify(await page.evaluate(() => caches.keys())) ===
+            JSON.stringify([`tattoo-${version}`]), 'the first visit is not cached under its hash');
+      // Published: a changed script, and the worker a build writes for it.
+      appendFileSync(join(folder, 'tattoo-page.js'), '\nwindow.tattooPublished = 2;\n');
+      writeFileSync(join(folder, 'service-worker.js'),
+                    worker.replace(`'${version}'`, `'${version}2'`));
+      await page.reload({ waitUntil: 'load' });
+      await page.waitForFunction(() => window.tattooReady === true, kWait);
+      check(await page.evaluate(() => window.tattooPublished) !== 2,
+            'the open version changed under the page');
+      await page.waitForFunction(
+        async () => (await navigator.serviceWorker.getRegistration()).waiting !== null, kWait);
+      // While another page of the game is open, both keep the old version whole (WebKit's
+      // driver holds one page at a time).
+      if (engine !== 'webkit') {
+        const second = await context.newPage();
+        await second.goto(own.url, { waitUntil: 'load' });
+        await page.reload({ waitUntil: 'load' });
+        for (const each of [page, second]) {
+          await each.waitForFunction(() => window.tattooReady === true, kWait);
+          check(await each.evaluate(() => window.tattooPublished) !== 2,
+                'a new version was taken while another page played the old one');
+        }
+        await second.close();
+      }
+      // The next start alone: the new version (the page reloads itself once to take it).
+      await page.reload({ waitUntil: 'load' });
+      for (let i = 0; ; ++i) {
+        const now = await page.evaluate(() => window.tattooPublished === 2 &&
+                                              window.tattooReady === true).catch(() => false);
+        if (now) break;
+        check(i < 400, `the new version was not taken: ${await page.evaluate(async () =>
+          JSON.stringify({ published: window.tattooPublished, ready: window.tattooReady,
+                           loaded: !!document.querySelector('script[src="tattoo.js"]'),
+                           message: window.tattooMessage,
+                           active: (await navigator.serviceWorker.getRegistration()).active?.state,
+                           waiting: !!(await navigator.serviceWorker.getRegistration()).waiting,
+                           caches: await caches.keys() }))}`);
+        await sleep(50);
+      }
+      check(await page.evaluate(() => navigator.serviceWorker.controller !== null),
+            'the new version is not played from the worker');
+      // The old cache goes as the new worker takes over.
+      await page.waitForFunction(async (name) => JSON.stringify(await caches.keys()) ===
+                                   JSON.stringify([name]), kWait, `tattoo-${version}2`)
+        .catch(async () => check(false, 'caches after the update: ' +
+                                 JSON.stringify(await page.evaluate(() => caches.keys()))));
+      check(page.problems.length === 0, page.problems.join('\n'));
+    } finally {
+      await context.close();
+      await own.close();
+      rmSync(folder, { recursive: true, force: true });
+    }
+  }, everyEngine],
 ];
 
 const only = process.env.TATTOO_WEB_TEST_ONLY;
-const browser = await launch();
-const server = await serve(options.page, options.inputs);
+const server = await serve(options.page, options.inputs, { captureConsole: engine === 'webkit' });
+const browser = engine === 'webkit' ? await launchWebKit(server) : await launch(engine);
 let passed = 0;
 let failed = 0;
 try {
-  for (const [name, run] of tests) {
-    if (only && !name.includes(only)) {
+  for (const [name, run, engines = ['chromium']] of tests) {
+    if ((only && !name.includes(only)) || !engines.includes(engine)) {
       continue;
     }
     const started = Date.now();
     try {
       await run(browser, server);
       ++passed;
-      console.log(`ok: ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+      console.log(`ok: ${engine}: ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
     } catch (error) {
       ++failed;
-      console.log(`FAILED: ${name}\n  ${String(error.stack || error).split('\n').join('\n  ')}`);
+      console.log(`FAILED: ${engine}: ${name}\n  ${String(error.stack || error).split('\n').join('\n  ')}`);
     }
   }
 } finally {
