@@ -11,7 +11,7 @@ const H = 320;
 const BUTTON_ROOM = 52;  // CSS pixels kept free for the full-screen control when needed
 const SOUND_LEAD = 0.08; // seconds of sound mixed ahead
 const FETCH_LIMIT_MS = 10000; // a scenario or recording that takes longer is given up
-const KEPT_LINES = 200000;    // lines of a scenario's output kept and logged; the rest counted
+const KEPT_LINES = 50000;     // lines of a scenario's output kept and logged; the rest counted
 
 const params = new URLSearchParams(location.search);
 const canvas = document.getElementById('screen');

@@ -63,7 +63,7 @@ function headlessRun(input) {
     let status = 0;
     let stdout;
     try {
-      stdout = execFileSync(options.headless, args, { encoding: 'utf8' });
+      stdout = execFileSync(options.headless, args, { encoding: 'utf8', maxBuffer: 1 << 28 });
     } catch (error) {
       status = error.status;
       stdout = error.stdout;
@@ -608,6 +608,33 @@ const tests = [
       await bench.close();
     }],
 
+  // A scenario that prints without end: the page keeps the first 50,000 lines, counts the rest
+  // and says so, the same lines as tattoo-headless's.
+  ['a scenario of 60,000 lines: the first 50,000 kept, the rest counted and said',
+    async (browser, server) => {
+      const name = 'many-lines.txt';
+      writeFileSync(join(options.inputs, name), ['log-sounds', 'start', 'wait 0.6',
+        'press mmStartGame', 'wait 0.8', 'down 120 200', 'tick 1 60000', ''].join('\n'));
+      const reference = headlessRun(name);
+      check(reference.lines.length > 50000, `tattoo-headless printed ${reference.lines.length}`);
+      // (No console listener here: every line through the driver would double the time.)
+      const page = await browser.newPage();
+      await page.goto(`${server.url}?scenario=inputs/${name}`, { waitUntil: 'load' });
+      await page.waitForFunction(() => window.tattooDone === true, { ...kWait, timeout: 120000 });
+      const result = await page.evaluate(() => ({
+        count: window.tattooOutput.length, first: window.tattooOutput.slice(0, 50),
+        last: window.tattooOutput[window.tattooOutput.length - 1],
+        status: window.tattooExitStatus, notices: window.tattooNotices,
+      }));
+      check(result.count === 50000 && result.status === 0, `kept ${result.count}, ${result.status}`);
+      check(JSON.stringify(result.first) === JSON.stringify(reference.lines.slice(0, 50)) &&
+            result.last === reference.lines[49999], 'the kept lines are not tattoo-headless\'s');
+      const dropped = reference.lines.length - 50000;
+      check(result.notices.length === 1 && result.notices[0].includes(`${dropped} more lines`),
+            `notices: ${JSON.stringify(result.notices)}`);
+      await page.close();
+    }],
+
   // Away from the page (another tab in front: the page is hidden) the game stands still: no
   // frame drawn, no sound fed, and the level's time goes on where it was.
   ['hidden, the game pauses: no frame, no sound, and the level time does not jump',
@@ -711,6 +738,33 @@ const tests = [
     await sleep(300);
     await tap(page, 'touch', 120, 300);
     await page.waitForFunction(() => window.tattooFed.samples > 0, kWait);
+    check(page.problems.length === 0, page.problems.join('\n'));
+    await page.close();
+  }],
+
+  // A tap that leaves the sound suspended (a browser that refuses it, no sound device): the page
+  // says so once, and the game plays on.
+  ['sound that stays off after a tap is said once', async (browser, server) => {
+    const page = await openPage(browser, server.url, kPhone, (p) => p.evaluateOnNewDocument(() => {
+      const Real = window.AudioContext;
+      window.AudioContext = class extends Real {
+        constructor(options) {
+          super(options);
+          super.suspend();
+        }
+        resume() { return Promise.resolve(); }
+      };
+    }));
+    await page.waitForFunction(() => window.tattooReady === true, kWait);
+    await waitForState(page, kStateMenu);
+    await sleep(300);
+    await tap(page, 'touch', 120, 300);
+    await tap(page, 'touch', 120, 300);
+    await page.waitForFunction(() => window.tattooNotices.length > 0, kWait);
+    const notices = await page.evaluate(() => window.tattooNotices);
+    check(notices.length === 1 && /Sound is off/.test(notices[0]), JSON.stringify(notices));
+    await screenshot(page, 'sound-off');
+    check(await page.evaluate(() => window.tattooFed.samples) === 0, 'sound was fed');
     check(page.problems.length === 0, page.problems.join('\n'));
     await page.close();
   }],
