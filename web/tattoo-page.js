@@ -41,7 +41,7 @@ window.tattooLevelTime = () =>
     typeof Module !== 'undefined' && Module.calledRun && Module._tattoo_web_level_time
         ? Module._tattoo_web_level_time()
         : -1;
-// Frames drawn and sound samples fed since the page opened.
+// Frames the game drew and sound samples fed since the page opened.
 window.tattooFed = {
     frames : 0,
     samples : 0
@@ -525,7 +525,6 @@ window.TattooPage = {
     },
     clock() { return (paused() ? pause.since : performance.now()) - pause.away; },
     present(rgba, x, y, w, h) {
-        window.tattooFed.frames++;
         image.data.set(rgba);
         sourceView.putImageData(image, 0, 0);
         haveFrame = true;
@@ -577,7 +576,9 @@ window.TattooPage = {
         sound.ready = false;
         sound.open = false;
     },
+    // Every frame the game finished, changed or not (the canvas is drawn only when it changed).
     noteFrame(state) {
+        window.tattooFed.frames++;
         if (state === 0 && window.tattooFirstFrameMs === undefined) {
             window.tattooFirstFrameMs = performance.now();
         }

@@ -163,11 +163,11 @@ class WebSystem final : public System {
     // is shown, and the clock leaves out the time away. (The handheld game raised itself every
     // 21 ticks; a page cannot, and a player called away should not lose the level's time.)
     void Sleep(unsigned int milliseconds) override {
-        if (tattoo_page_paused() != 0) {
-            tattoo_page_wait_shown();
-        }
+        WaitWhileHidden();
         web::PumpAudio();
         emscripten_sleep(milliseconds);
+        // (Hidden during the sleep: not even the tick that follows it runs until shown.)
+        WaitWhileHidden();
     }
 
     // performance.now() without the time hidden: monotonic, milliseconds with a fraction;
@@ -182,6 +182,12 @@ class WebSystem final : public System {
     void DataFileSaved(const std::string& path) override { web::KeepDataFile(path); }
 
   private:
+    static void WaitWhileHidden() {
+        if (tattoo_page_paused() != 0) {
+            tattoo_page_wait_shown();
+        }
+    }
+
     bool Live(HWND window) const {
         return window != nullptr && window == window_.get() && !window->destroyed;
     }
