@@ -872,7 +872,7 @@ const tests = [
         const now = await page.evaluate(() => window.tattooPublished === 2 &&
                                               window.tattooReady === true).catch(() => false);
         if (now) break;
-        check(i < 400, `the new version was not taken: ${await page.evaluate(async () =>
+        if (i >= 400) check(false, `the new version was not taken: ${await page.evaluate(async () =>
           JSON.stringify({ published: window.tattooPublished, ready: window.tattooReady,
                            loaded: !!document.querySelector('script[src="tattoo.js"]'),
                            message: window.tattooMessage,
