@@ -712,8 +712,22 @@ function fetchInput(url) {
         .finally(() => clearTimeout(timer));
 }
 
+// Where ?record=1 writes the session down (tattoo --record's format), for the tests.
+const RECORDING = '/recording/session.rec';
+window.tattooRecording = () => {
+    try {
+        return window.Module.FS.readFile(RECORDING, {encoding : 'utf8'});
+    } catch (e) {
+        return null;
+    }
+};
+
 function run() {
-    if (params.get('bench') === 'plasma') {
+    if (params.get('record') === '1') {
+        window.Module.preRun =
+            [].concat(window.Module.preRun || [], () => window.Module.FS.mkdir('/recording'));
+        start([ 'record', RECORDING ], null, null);
+    } else if (params.get('bench') === 'plasma') {
         start([ 'bench-plasma', String(parseInt(params.get('frames'), 10) || 1000) ], null, null);
     } else if (mode === null) {
         start([], null, null);

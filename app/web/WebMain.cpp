@@ -1,9 +1,11 @@
-// The browser page's entry. Without arguments it plays the game; `scenario FILE` and
+// The browser page's entry. Without arguments it plays the game (`record FILE` writes the session
+// down too); `scenario FILE` and
 // `replay FILE` (from the page's ?scenario= and ?replay=) run what tattoo-headless runs, with
 // the same output, and show the frames on the page; `bench-plasma N` (?bench=plasma&frames=N)
 // times the plasma.
 #include "app/HeadlessMain.h"
 #include "app/RunGame.h"
+#include "app/Session.h"
 #include "app/web/PlasmaBench.h"
 #include "game/Game.h"
 #include "platform/web/PageCalls.h"
@@ -36,7 +38,10 @@ int main(int argc, char** argv) {
     }
     port::UseWebSystem();
     port::UseWebAudioOutput();
-    const int status = RunGame(nullptr);
+    // `record FILE` (?record=1): the game as usual, written down as tattoo --record writes it,
+    // for tattoo-headless to replay.
+    const int status = argc >= 3 && std::strcmp(argv[1], "record") == 0 ? RecordSession(argv[2])
+                                                                        : RunGame(nullptr);
     // A page has no window to close: it says the game is over and offers another.
     tattoo_page_ended();
     return status;

@@ -37,7 +37,9 @@ const kScoreKey = 'tattoo/tattooscores.dat';
 // Button centres in game pixels on a 320-row screen (position plus half the picture).
 const kButtons = {
   mmStartGame: [105, 70],
+  mmExitGame: [125, 250],
   tattooReady: [205, 35],
+  abortGame: [205, 95],
   ok: [70, 275],
 };
 const kWait = { timeout: 20000, polling: 50 };
@@ -692,6 +694,56 @@ const tests = [
               `margins of ${left} and ${right} device pixels (of ${image.width})`);
         await page.close();
       }]),
+
+  // A session written down in the page (?record=1), hidden for a while in the middle of a
+  // level, replays in tattoo-headless frame for frame: the pause lies below the clock the game
+  // reads, so the recording holds only the time the game saw.
+  ['a session recorded in the page replays exactly across a pause', async (browser, server) => {
+    const context = await browser.createBrowserContext();
+    const page = await openPage(context, `${server.url}?record=1`, kDesktop);
+    await page.waitForFunction(() => window.tattooReady === true, kWait);
+    await waitForState(page, kStateMenu);
+    await sleep(800);
+    await tap(page, 'mouse', ...kButtons.mmStartGame);
+    await waitForState(page, kStateTattooing);
+    await sleep(800);
+    await stroke(page, 'mouse', [95, 190], [120, 220], 10);
+    const other = engine === 'webkit' ? null : await context.newPage();
+    await (other ? other.bringToFront() : page.hide());
+    await page.waitForFunction(() => document.hidden, kWait);
+    await sleep(3000);
+    await (other ? page.bringToFront() : page.show());
+    await page.waitForFunction(() => !document.hidden, kWait);
+    await stroke(page, 'mouse', [120, 220], [145, 250], 10);
+    await sleep(300);
+    await tap(page, 'mouse', ...kButtons.abortGame);
+    await sleep(700);
+    await tap(page, 'mouse', ...kButtons.ok);
+    await waitForState(page, kStateMenu);
+    await sleep(1500);
+    await tap(page, 'mouse', ...kButtons.mmExitGame);
+    await page.waitForFunction(() => /\nfinal /.test(window.tattooRecording() || ''), kWait);
+    const work = mkdtempSync(join(tmpdir(), 'tattoo-web-recorded-'));
+    try {
+      const file = join(work, 'page-session.rec');
+      writeFileSync(file, await page.evaluate(() => window.tattooRecording()));
+      let status = 0;
+      let output;
+      try {
+        output = execFileSync(options.headless, ['replay', file], { encoding: 'utf8' });
+      } catch (error) {
+        status = error.status;
+        output = `${error.stdout}${error.stderr}`;
+      }
+      check(status === 0 && /^replay matches the recording \([1-9][0-9]* frames checked/m.test(output),
+            `tattoo-headless replay: status ${status}\n${output}`);
+    } finally {
+      rmSync(work, { recursive: true, force: true });
+    }
+    check(page.problems.every((line) => /session recorded in/.test(line)),
+          page.problems.join('\n'));
+    await context.close();
+  }, everyEngine],
 
   // What the page says when the browser lacks something, and that no dead control is left.
   ['without WebAssembly the page says so, with no dead control', async (browser, server) => {
