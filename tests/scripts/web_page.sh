@@ -103,7 +103,9 @@ export PULSE_SERVER="unix:$session/pulse/native"
 node "$work/page-test.mjs" --engine firefox --page "$build/web" --headless "$headless" \
     --inputs "$work/inputs" --out "$work/screenshots" || status=1
 
-start_xvfb "$session" 3840x2560x24 || fail "Xvfb did not start for WebKit"
+# (A folder of its own: start_xvfb reads the display's number from a file there.)
+mkdir -p "$session/webkit"
+start_xvfb "$session/webkit" 3840x2560x24 || fail "Xvfb did not start for WebKit"
 # (WebKit's web process asks for a session bus it does not need; its warning is noise.)
 node "$work/page-test.mjs" --engine webkit --page "$build/web" --headless "$headless" \
     --inputs "$work/inputs" --out "$work/screenshots" 2> >(grep -v 'D-Bus address' >&2) || status=1

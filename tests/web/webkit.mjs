@@ -37,6 +37,8 @@ class Driver {
       method,
       headers: { 'Content-Type': 'application/json' },
       body: body === undefined ? undefined : JSON.stringify(body),
+      // A browser that never comes (no display) fails the test instead of holding it for good.
+      signal: AbortSignal.timeout(120000),
     });
     const answer = await response.json();
     if (!response.ok) {
