@@ -33,7 +33,7 @@ set(TATTOO_WEB_LINK_OPTIONS
     # One thread: the game's message loop and sleeps stay as they are, the sleeps yield.
     -sASYNCIFY=1
     -sASYNCIFY_STACK_SIZE=65536
-    "-sASYNCIFY_IMPORTS=['tattoo_page_wait_paint']"
+    "-sASYNCIFY_IMPORTS=['tattoo_page_wait_paint','tattoo_page_yield','tattoo_page_wait_shown']"
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=33554432
     -sTOTAL_STACK=1048576
@@ -50,20 +50,40 @@ set_property(TARGET tattoo_page APPEND PROPERTY LINK_DEPENDS
 
 # The static files beside the script and the wasm.
 file(GLOB TATTOO_WEB_STATIC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html
-    ${CMAKE_SOURCE_DIR}/web/*.css ${CMAKE_SOURCE_DIR}/web/tattoo-page.js)
+    ${CMAKE_SOURCE_DIR}/web/*.css ${CMAKE_SOURCE_DIR}/web/tattoo-page.js
+    ${CMAKE_SOURCE_DIR}/web/*.webmanifest)
 set(TATTOO_WEB_COPIED)
+set(TATTOO_WEB_FILES tattoo.js tattoo.wasm icon.png)
 foreach(file IN LISTS TATTOO_WEB_STATIC)
     get_filename_component(name ${file} NAME)
     add_custom_command(OUTPUT ${TATTOO_WEB_PAGE}/${name}
         COMMAND ${CMAKE_COMMAND} -E copy_if_different ${file} ${TATTOO_WEB_PAGE}/${name}
         DEPENDS ${file} VERBATIM)
     list(APPEND TATTOO_WEB_COPIED ${TATTOO_WEB_PAGE}/${name})
+    list(APPEND TATTOO_WEB_FILES ${name})
 endforeach()
-# The desktop's 64 x 64 icon is the page's too.
+# The desktop's 64 x 64 icon is the page's too; the home screen's come from the same generator.
 add_custom_command(OUTPUT ${TATTOO_WEB_PAGE}/icon.png
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/assets/icons/tattoo-64.png
         ${TATTOO_WEB_PAGE}/icon.png
     DEPENDS ${CMAKE_SOURCE_DIR}/assets/icons/tattoo-64.png VERBATIM)
 list(APPEND TATTOO_WEB_COPIED ${TATTOO_WEB_PAGE}/icon.png)
+file(GLOB TATTOO_WEB_ICONS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/icons/web/*.png)
+foreach(file IN LISTS TATTOO_WEB_ICONS)
+    get_filename_component(name ${file} NAME)
+    add_custom_command(OUTPUT ${TATTOO_WEB_PAGE}/icons/${name}
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${file} ${TATTOO_WEB_PAGE}/icons/${name}
+        DEPENDS ${file} VERBATIM)
+    list(APPEND TATTOO_WEB_COPIED ${TATTOO_WEB_PAGE}/icons/${name})
+    list(APPEND TATTOO_WEB_FILES icons/${name})
+endforeach()
 add_custom_target(tattoo_web_page ALL DEPENDS ${TATTOO_WEB_COPIED})
 add_dependencies(tattoo_page tattoo_web_page)
+# The offline worker names its cache by a hash of every file above, so it is written last, at
+# every build (it is rewritten only when that hash changes).
+add_custom_target(tattoo_web_worker ALL
+    COMMAND ${CMAKE_COMMAND} -DPAGE=${TATTOO_WEB_PAGE}
+        -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/service-worker.js "-DFILES=${TATTOO_WEB_FILES}"
+        -P ${CMAKE_SOURCE_DIR}/cmake/WebWorker.cmake
+    VERBATIM)
+add_dependencies(tattoo_web_worker tattoo_page tattoo_web_page)

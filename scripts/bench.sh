@@ -361,6 +361,12 @@ awk -v note="$window_note" -v web_note="$web_note" '
                      sprintf("%.2fx", v["web.plasma_frame"] * 1000 / ns("BM_PlasmaFramePerPixel")),
                      "", "")
             }
+            value("web: first menu frame offline (median)", "web.first_menu_frame.offline", "", "%.0f")
             value("web: menu CPU, all Chromium processes", "web.menu.cpu", 5, "%.2f")
+            value("  bare page, changing canvas, same rate", "web.bare.cpu", "", "%.2f")
+            value("  menu over bare page", "web.menu.cpu_ratio", 1.2, "%.2f")
+            value("web: hidden, frames drawn a second", "web.hidden.frames_per_s", 0.1, "%.1f")
+            value("web: hidden, sound samples fed a second", "web.hidden.samples_per_s", 1, "%.0f")
+            value("web: hidden, CPU of all Chromium processes", "web.hidden.cpu", "", "%.2f")
         }
     }' "$work/bench.txt" "$work/perf.tsv" "$work/window.tsv" "$work/web.tsv"

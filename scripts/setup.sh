@@ -57,7 +57,7 @@ if [[ $mode == test ]]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev
                clang libclang-rt-14-dev clang-format xvfb x11-apps x11-utils imagemagick xdotool
                desktop-file-utils appstream man-db lintian
-               emscripten chromium)
+               emscripten chromium firefox-esr webkit2gtk-driver pulseaudio)
     mapfile -t generator < <(grep -v '^#' "$repo/tools/assetgen/requirements-debian.txt")
     packages+=("${generator[@]}")
     # The web page's tests drive Chromium from Node.js; Node and npm may come from another

@@ -17,6 +17,19 @@
     }
   }
 
+  // Said to the player once (tattoo-page.js shows it), and in the console.
+  function tell(topic, text) {
+    if (typeof window !== 'undefined' && window.tattooNotice) {
+      window.tattooNotice(topic, text);
+    }
+  }
+  var notKept = 'Scores will not be kept: this browser does not let the page store them.';
+
+  // A stored name the data folder can hold as a file of its own ("tattoo/.." cannot).
+  function plainName(name) {
+    return /^[\w.-]+$/.test(name) && name !== '.' && name !== '..';
+  }
+
   function toHex(bytes) {
     var text = '';
     for (var i = 0; i < bytes.length; ++i) {
@@ -40,8 +53,9 @@
     return path.indexOf(folder + '/') === 0 ? path.substr(folder.length + 1) : null;
   }
 
-  // One stored value into the folder. A value we cannot decode is there but unreadable, as a
-  // desktop file we may not read: the game shows its built-in table and never writes over it.
+  // One stored value into the folder. A value that is not ours to decode (damaged, or written
+  // by something else) is left out, as a missing file is: the game starts from its built-in
+  // table and its next save replaces the value.
   function place(name, value) {
     var path = folder + '/' + name;
     try {
@@ -54,8 +68,7 @@
     }
     var bytes = fromHex(value);
     if (bytes === null) {
-      FS.writeFile(path, new Uint8Array(0));
-      FS.chmod(path, 0);
+      tell('damaged', 'The saved scores could not be read; the next game starts a new table.');
       return;
     }
     FS.writeFile(path, bytes);
@@ -69,24 +82,38 @@
     }
     var store = storage();
     if (!store) {
+      tell('storage', notKept);
       return;
     }
+    var count = 0;
     try {
-      for (var i = 0; i < store.length; ++i) {
-        var key = store.key(i);
-        if (key && key.indexOf(prefix) === 0 && key.indexOf('/', prefix.length) < 0) {
-          place(key.substr(prefix.length), store.getItem(key));
-        }
-      }
+      count = store.length;
     } catch (e) {
-      console.warn('tattoo: the saved scores could not be read (' + e + ')');
+      tell('storage', notKept);
+      return;
+    }
+    // Each key on its own: one the folder cannot take leaves the others to be read.
+    for (var i = 0; i < count; ++i) {
+      try {
+        var key = store.key(i);
+        var name = key && key.indexOf(prefix) === 0 ? key.substr(prefix.length) : null;
+        if (name !== null && plainName(name)) {
+          place(name, store.getItem(key));
+        }
+      } catch (e) {
+        console.warn('tattoo: a saved score file could not be read (' + e + ')');
+      }
     }
   }
 
   Module['tattooKeepDataFile'] = function (path) {
     var name = nameOf(path);
     var store = storage();
-    if (name === null || !store) {
+    if (name === null) {
+      return;
+    }
+    if (!store) {
+      tell('storage', notKept);
       return;
     }
     try {
@@ -94,6 +121,8 @@
     } catch (e) {
       // Full or switched off: the table stays in memory for this visit, the stored one is kept.
       console.warn('tattoo: the scores could not be saved (' + e + ')');
+      tell('storage', 'Scores will not be kept: the browser\'s storage for this page is full or ' +
+                      'switched off.');
     }
   };
 
@@ -117,7 +146,10 @@
           });
           return;
         }
-        place(event.key.substr(prefix.length), event.newValue);
+        var name = event.key.substr(prefix.length);
+        if (plainName(name)) {
+          place(name, event.newValue);
+        }
       } catch (e) {
         console.warn('tattoo: the scores of another tab could not be taken (' + e + ')');
       }

@@ -1,13 +1,17 @@
 // The page around the game: the canvas at the largest whole scale that fits, the pointer as the
-// stylus, full screen, sound through Web Audio, and what tests read (tattooOutput, tattooDone,
-// tattooFrameHash(), tattooState(), tattooFirstFrameMs). The game polls all of this from its own
-// loop (platform/web/library_tattoo.js); nothing here calls into the game from an event.
+// stylus, full screen, sound through Web Audio, the pause while the page is hidden, the words to
+// the player, the offline worker, and what tests read (tattooOutput, tattooDone,
+// tattooFrameHash(), tattooState(), tattooLevelTime(), tattooFirstFrameMs, tattooMessage,
+// tattooNotices, tattooFed). The game polls all of this from its own loop
+// (platform/web/library_tattoo.js); nothing here calls into the game from an event.
 'use strict';
 (function() {
 const W = 240;
 const H = 320;
 const BUTTON_ROOM = 52;  // CSS pixels kept free for the full-screen control when needed
 const SOUND_LEAD = 0.08; // seconds of sound mixed ahead
+const FETCH_LIMIT_MS = 10000; // a scenario or recording that takes longer is given up
+const KEPT_LINES = 50000;     // lines of a scenario's output kept and logged; the rest counted
 
 const params = new URLSearchParams(location.search);
 const canvas = document.getElementById('screen');
@@ -33,10 +37,53 @@ window.tattooFrameHash = () =>
     typeof Module !== 'undefined' && Module.calledRun && Module._tattoo_web_frame_hash
         ? Module.UTF8ToString(Module._tattoo_web_frame_hash())
         : '';
+window.tattooLevelTime = () =>
+    typeof Module !== 'undefined' && Module.calledRun && Module._tattoo_web_level_time
+        ? Module._tattoo_web_level_time()
+        : -1;
+// Frames the game drew and sound samples fed since the page opened.
+window.tattooFed = {
+    frames : 0,
+    samples : 0
+};
 window.tattooState = () =>
     typeof Module !== 'undefined' && Module.calledRun && Module._tattoo_web_state
         ? Module._tattoo_web_state()
         : -1;
+
+// ---- Words to the player: one message when the game cannot go on (nothing else is left on the
+// page to press), and short notices, each said once, for what it plays without.
+window.tattooMessage = null;
+window.tattooNotices = [];
+let stopped = false;
+function stop(text) {
+    if (window.tattooMessage === null) {
+        window.tattooMessage = text;
+        const message = document.getElementById('message');
+        message.textContent = text;
+        message.hidden = false;
+    }
+    stopped = true;
+    button.hidden = true;
+    document.getElementById('again').hidden = true;
+    canvas.hidden = true;
+}
+const noticesSaid = new Set();
+function notice(topic, text) {
+    if (noticesSaid.has(topic)) {
+        return;
+    }
+    noticesSaid.add(topic);
+    window.tattooNotices.push(text);
+    const line = document.createElement('p');
+    line.textContent = text;
+    document.getElementById('notices').appendChild(line);
+    const away = () => line.remove();
+    line.addEventListener('pointerdown', away);
+    setTimeout(away, 8000);
+}
+// For storage.pre.js, which runs inside the game's script.
+window.tattooNotice = notice;
 
 // Where the picture is on the page, in CSS pixels.
 window.tattooPicture = () => {
@@ -63,6 +110,17 @@ function fullScreenElement() {
     return document.fullscreenElement || document.webkitFullscreenElement || null;
 }
 
+// The fewest CSS pixels that make a whole number of device pixels at this ratio (1 at whole
+// ratios, 2 at 1.5 or 3.5, 4 at 2.75, 8 at 2.625); ratios with no such step up to 64 get 1.
+function wholeDeviceStep(dpr) {
+    for (let step = 1; step <= 64; ++step) {
+        if (Math.abs(dpr * step - Math.round(dpr * step)) < 1e-6) {
+            return step;
+        }
+    }
+    return 1;
+}
+
 function layout() {
     const dpr = window.devicePixelRatio || 1;
     const vw = document.documentElement.clientWidth || window.innerWidth;
@@ -83,13 +141,22 @@ function layout() {
             s = fit(vw, areaHeight);
         }
     }
-    // The picture in device pixels of the page, then the box of whole CSS pixels around it.
-    const x = Math.max(0, Math.floor((vw * dpr - W * s) / 2));
+    // The picture in device pixels of the page (the page's own device width, as the browser
+    // rounds it, shares the margins out), then the box around it on CSS pixels that are whole
+    // device pixels too: at 2.625 only every 8th CSS pixel is, and a box edge between device
+    // pixels is resampled into a faint row.
+    const step = wholeDeviceStep(dpr);
+    const x = Math.max(0, Math.floor((Math.round(vw * dpr) - W * s) / 2));
     const y = Math.max(0, Math.floor(top * dpr + (areaHeight * dpr - H * s) / 2));
-    const boxLeft = Math.floor(x / dpr);
-    const boxTop = Math.floor(y / dpr);
-    const boxWidth = Math.ceil((x + W * s) / dpr) - boxLeft;
-    const boxHeight = Math.ceil((y + H * s) / dpr) - boxTop;
+    const down = (v) => Math.floor(v / dpr / step) * step;
+    const up = (v, most) => {
+        const edge = Math.ceil(v / dpr / step) * step;
+        return edge <= most ? edge : Math.ceil(v / dpr);
+    };
+    const boxLeft = down(x);
+    const boxTop = down(y);
+    const boxWidth = up(x + W * s, vw) - boxLeft;
+    const boxHeight = up(y + H * s, vh) - boxTop;
     const moved = canvas.style.left !== boxLeft + 'px' || canvas.style.top !== boxTop + 'px' ||
                   canvas.style.width !== boxWidth + 'px' ||
                   canvas.style.height !== boxHeight + 'px';
@@ -173,8 +240,11 @@ function release() {
     }
 }
 
-// Browsers let sound start only from a tap or a key; any tap on the page will do.
-document.addEventListener('pointerdown', () => startSound());
+// Browsers let sound start only from a tap or a key; any tap on the page will do, at whichever
+// of its events this browser accepts (iOS has been known to take only the end of a touch).
+for (const type of ['pointerdown', 'pointerup', 'touchend', 'click']) {
+    document.addEventListener(type, () => startSound(), {passive : true});
+}
 canvas.addEventListener('pointerdown', (event) => {
     if (!event.isPrimary || event.button !== 0 || stroke !== null) {
         return;
@@ -223,11 +293,48 @@ canvas.addEventListener('pointercancel', lost);
 canvas.addEventListener('lostpointercapture', lost);
 document.documentElement.addEventListener('pointerleave', release);
 window.addEventListener('blur', release);
-document.addEventListener('visibilitychange', () => {
-    if (document.hidden) {
-        release();
+
+// ---- The pause: while the page is hidden or frozen the game waits in its sleep (no tick, no
+// frame, no sound) and its clock leaves that time out, so a level's time goes on where it was.
+const pause = {
+    hidden : !!document.hidden,
+    frozen : false,
+    since : 0,
+    away : 0,
+    waiting : []
+};
+pause.since = performance.now();
+function paused() { return pause.hidden || pause.frozen; }
+function setPaused(hidden, frozen) {
+    const was = paused();
+    pause.hidden = hidden;
+    pause.frozen = frozen;
+    if (paused() === was) {
+        return;
     }
-});
+    if (paused()) {
+        pause.since = performance.now();
+        release();
+        if (sound.context !== null && sound.context.state === 'running') {
+            sound.context.suspend();
+            sound.suspended = true;
+        }
+        return;
+    }
+    pause.away += performance.now() - pause.since;
+    if (sound.suspended && sound.context !== null) {
+        sound.suspended = false;
+        sound.context.resume();
+    }
+    for (const wake of pause.waiting.splice(0)) {
+        wake();
+    }
+}
+document.addEventListener('visibilitychange', () => setPaused(!!document.hidden, pause.frozen));
+document.addEventListener('freeze', () => setPaused(pause.hidden, true));
+document.addEventListener('resume', () => setPaused(!!document.hidden, false));
+window.addEventListener('pagehide', () => setPaused(true, pause.frozen));
+window.addEventListener('pageshow', () => setPaused(!!document.hidden, pause.frozen));
 canvas.addEventListener('contextmenu', (event) => event.preventDefault());
 // No pinch, double-tap zoom or scrolling, whatever the browser makes of touch-action.
 for (const type of ['touchstart', 'touchmove', 'gesturestart', 'dblclick']) {
@@ -278,7 +385,7 @@ function toggleFullScreen() {
     }
 }
 function showButton() {
-    button.hidden = !canFullScreen || !!fullScreenElement();
+    button.hidden = stopped || !canFullScreen || !!fullScreenElement();
     layout();
 }
 button.addEventListener('click', toggleFullScreen);
@@ -335,15 +442,25 @@ const sound = {
     post : null,
     ready : false,
     start : 0,
-    written : 0
+    written : 0,
+    suspended : false, // by the pause, to be resumed when shown
 };
+
+// Said once when a tap did not get the sound going (a browser that blocks it, no sound device).
+function checkSoundStarted() {
+    setTimeout(() => {
+        if (sound.context !== null && sound.context.state !== 'running' && !paused()) {
+            notice('sound', 'Sound is off: this browser did not let it start.');
+        }
+    }, 3000);
+}
 
 function startSound() {
     if (!sound.open) {
         return;
     }
     if (sound.context !== null) {
-        if (sound.context.state === 'suspended') {
+        if (sound.context.state === 'suspended' && !paused()) {
             sound.context.resume();
         }
         return;
@@ -356,9 +473,11 @@ function startSound() {
             sound.context = new Context();
         } catch (e2) {
             sound.open = false; // no sound after all: the game plays silent
+            notice('sound', 'No sound: this browser cannot play it; the game plays silent.');
             return;
         }
     }
+    checkSoundStarted();
     const context = sound.context;
     const step = sound.rate / context.sampleRate;
     const ready = () => {
@@ -396,6 +515,15 @@ function startSound() {
 
 // ---- What the game calls (through platform/web/library_tattoo.js).
 window.TattooPage = {
+    paused,
+    whenShown(wake) {
+        if (paused()) {
+            pause.waiting.push(wake);
+        } else {
+            wake();
+        }
+    },
+    clock() { return (paused() ? pause.since : performance.now()) - pause.away; },
     present(rgba, x, y, w, h) {
         image.data.set(rgba);
         sourceView.putImageData(image, 0, 0);
@@ -414,6 +542,9 @@ window.TattooPage = {
     audioOpen(rate) {
         sound.rate = rate;
         sound.open = !!(window.AudioContext || window.webkitAudioContext);
+        if (!sound.open) {
+            notice('sound', 'No sound: this browser has no Web Audio; the game plays silent.');
+        }
         return sound.open;
     },
     audioWanted() {
@@ -434,6 +565,7 @@ window.TattooPage = {
             chunk[i] = samples[i] / 32768;
         }
         sound.written += samples.length;
+        window.tattooFed.samples += samples.length;
         sound.post(chunk);
     },
     audioClose() {
@@ -444,7 +576,9 @@ window.TattooPage = {
         sound.ready = false;
         sound.open = false;
     },
+    // Every frame the game finished, changed or not (the canvas is drawn only when it changed).
     noteFrame(state) {
+        window.tattooFed.frames++;
         if (state === 0 && window.tattooFirstFrameMs === undefined) {
             window.tattooFirstFrameMs = performance.now();
         }
@@ -452,31 +586,72 @@ window.TattooPage = {
     loopStarted() { window.tattooReady = true; },
     bench(frames, ms) { window.tattooBench = {frames, ms}; },
     ended() {
+        if (stopped) {
+            return;
+        }
         const again = document.getElementById('again');
         again.hidden = false;
         again.addEventListener('click', () => location.reload());
     },
-    finished(status) {
-        window.tattooExitStatus = status;
-        window.tattooDone = true;
-    },
+    finished(status) { finish(status); },
 };
 
 // ---- The module: a scenario or recording named by the page's address is fetched first and
 // handed over as tattoo-headless's arguments.
+const mode = params.has('scenario') ? 'scenario' : params.has('replay') ? 'replay' : null;
+let dropped = 0;
+let lastError = '';
 const print = (line) => {
+    // A scenario can print without end; what is past the limit is counted, not kept.
+    if (window.tattooOutput.length >= KEPT_LINES) {
+        dropped++;
+        return;
+    }
     console.log(line);
     window.tattooOutput.push(line);
 };
+function finish(status) {
+    if (dropped > 0) {
+        const line = `tattoo: ${dropped} more lines not shown (the page keeps ${KEPT_LINES})`;
+        console.warn(line);
+        notice('output', line);
+    }
+    // A scenario or replay that failed says why where the player looks, not only in the console.
+    if (mode !== null && status !== 0 && window.tattooMessage === null) {
+        stop(`The ${mode} ended with status ${status}` + (lastError ? `: ${lastError}` : '.'));
+    }
+    window.tattooExitStatus = status;
+    window.tattooDone = true;
+}
 window.Module = window.Module || {};
 Object.assign(window.Module, {
     canvas,
     print,
-    printErr : (line) => console.error(line),
+    printErr : (line) => {
+        lastError = line;
+        console.error(line);
+    },
     arguments : [],
+    // The game stopped where it cannot go on (memory it could not have, a broken download):
+    // the page says so instead of leaving a still picture.
+    onAbort : (what) => {
+        const text = String(what || '');
+        stop(/OOM|enlarge memory|out of memory/i.test(text)
+                 ? 'The game ran out of memory and stopped.'
+                 : `The game stopped on an error (${
+                       text.slice(0, 200) || 'unknown'}). Reload to play again.`);
+        if (!window.tattooDone) {
+            finish(1);
+        }
+    },
 });
 
 function start(args, name, text) {
+    if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+        stop('Tattoo needs WebAssembly, which this browser lacks or has switched off.');
+        finish(2);
+        return;
+    }
     if (name !== null) {
         window.Module.preRun = [].concat(window.Module.preRun || [], () => {
             window.Module.FS.mkdir('/input');
@@ -486,29 +661,148 @@ function start(args, name, text) {
     window.Module.arguments = args;
     const script = document.createElement('script');
     script.src = 'tattoo.js';
+    script.onerror = () => {
+        stop('The game could not be loaded (tattoo.js). Check the connection and reload.');
+        finish(2);
+    };
     document.body.appendChild(script);
 }
 
-const mode = params.has('scenario') ? 'scenario' : params.has('replay') ? 'replay' : null;
-if (params.get('bench') === 'plasma') {
-    start([ 'bench-plasma', String(parseInt(params.get('frames'), 10) || 1000) ], null, null);
-} else if (mode === null) {
-    start([], null, null);
-} else {
-    const url = params.get(mode);
-    const name = (url.split(/[?#]/)[0].split('/').pop() || 'input').replace(/[^\w.-]/g, '_');
-    const extra = params.get('sounds') === '1' ? [ '--sounds' ] : [];
-    fetch(url)
-        .then((response) => {
-            if (!response.ok) {
-                throw new Error(response.status + ' ' + response.statusText);
-            }
-            return response.text();
-        })
-        .then((text) => start([ mode, '/input/' + name ].concat(extra), name, text), (error) => {
-            console.error('tattoo: cannot fetch ' + url + ' (' + error.message + ')');
-            window.tattooExitStatus = 2;
-            window.tattooDone = true;
-        });
+// What a scenario or recording fetch can fail on, said on the page and in the console.
+function cannotFetch(url, why) {
+    console.error(`tattoo: cannot fetch ${url} (${why})`);
+    stop(`Cannot load ${url}: ${why}.`);
+    finish(2);
 }
+
+// Only files of this page's own site: another site's file, or a data: address, could make the
+// page run whatever a link hands it.
+function sameSite(value) {
+    try {
+        const url = new URL(value, location.href);
+        return url.origin === location.origin && /^https?:$/.test(url.protocol) ? url : null;
+    } catch (e) {
+        return null;
+    }
+}
+
+function fetchInput(url) {
+    const abort = typeof AbortController === 'function' ? new AbortController() : null;
+    let timedOut = false;
+    const timer = setTimeout(() => {
+        timedOut = true;
+        if (abort) {
+            abort.abort();
+        }
+    }, FETCH_LIMIT_MS);
+    const limit = new Promise(
+        (resolve, reject) => setTimeout(
+            () => reject(new Error(`no answer in ${FETCH_LIMIT_MS / 1000} s`)), FETCH_LIMIT_MS));
+    const body = fetch(url, abort ? {signal : abort.signal} : {}).then((response) => {
+        if (!response.ok) {
+            throw new Error(`the server answered ${response.status} ${response.statusText}`.trim());
+        }
+        return response.text();
+    });
+    return Promise.race([ body, limit ])
+        .catch((error) => {
+            throw new Error(timedOut ? `no answer in ${FETCH_LIMIT_MS / 1000} s`
+                                     : error.message || String(error));
+        })
+        .finally(() => clearTimeout(timer));
+}
+
+// Where ?record=1 writes the session down (tattoo --record's format), for the tests.
+const RECORDING = '/recording/session.rec';
+window.tattooRecording = () => {
+    try {
+        return window.Module.FS.readFile(RECORDING, {encoding : 'utf8'});
+    } catch (e) {
+        return null;
+    }
+};
+
+function run() {
+    if (params.get('record') === '1') {
+        window.Module.preRun =
+            [].concat(window.Module.preRun || [], () => window.Module.FS.mkdir('/recording'));
+        start([ 'record', RECORDING ], null, null);
+    } else if (params.get('bench') === 'plasma') {
+        start([ 'bench-plasma', String(parseInt(params.get('frames'), 10) || 1000) ], null, null);
+    } else if (mode === null) {
+        start([], null, null);
+    } else {
+        const value = params.get(mode);
+        const url = sameSite(value);
+        if (url === null) {
+            cannotFetch(value, 'only files of this site are played');
+            return;
+        }
+        const name = (url.pathname.split('/').pop() || 'input')
+                         .replace(/[^\w.-]/g, '_')
+                         .replace(/^\.+/, '_');
+        const extra = params.get('sounds') === '1' ? [ '--sounds' ] : [];
+        fetchInput(url.href).then((text) =>
+                                      start([ mode, '/input/' + name ].concat(extra), name, text),
+                                  (error) => cannotFetch(value, error.message));
+    }
+}
+
+// ---- Offline: a service worker keeps every file of the page (service-worker.js, written by the
+// build with the files' hash in its cache's name). A version published since the last visit is
+// taken before the game loads, so the page never runs an old script with a new wasm.
+function withWorker(then) {
+    const workers = navigator.serviceWorker;
+    if (!workers || !window.isSecureContext) {
+        then();
+        return;
+    }
+    let went = false;
+    const go = () => {
+        if (!went) {
+            went = true;
+            then();
+        }
+    };
+    workers.getRegistration()
+        .then((registration) => {
+            if (!(registration && registration.waiting && workers.controller)) {
+                go();
+                return;
+            }
+            // Once the new version controls the page, the page starts again under it; until the
+            // worker answers nothing of the game is loaded, so nothing old is mixed with it.
+            const again = () => {
+                if (!went) {
+                    went = true;
+                    location.reload();
+                }
+            };
+            workers.addEventListener('controllerchange', again);
+            const channel = new MessageChannel();
+            let answered = false;
+            channel.port1.onmessage = (event) => {
+                answered = true;
+                if (event.data !== 'taking') {
+                    go(); // another page of the game is open: both keep the old version
+                } else {
+                    // The old version may still be finishing a request (a page closed
+                    // mid-load); a fresh start then finds the new one or asks again.
+                    setTimeout(again, 5000);
+                }
+            };
+            registration.waiting.postMessage('take-over', [ channel.port2 ]);
+            // A worker that never answers took nothing over.
+            setTimeout(() => {
+                if (!answered) {
+                    go();
+                }
+            }, 3000);
+        })
+        .catch(go);
+    workers.register('service-worker.js').catch((error) => {
+        console.warn(`tattoo: the page will not play offline (${error.message || error})`);
+    });
+}
+withWorker(run);
 })();

@@ -2,6 +2,7 @@
 
 #include "game/Game.h"
 #include "platform/headless/HeadlessSystem.h"
+#include "platform/web/WebSystem.h"
 #include "screens/PlasmaKernel.h"
 
 #include <algorithm>
@@ -31,6 +32,7 @@ double RunPlasmaBench(int frames) {
     batch();
     double best = batch();
     for (int done = 2 * kPlasmaBenchBatch; done < frames; done += kPlasmaBenchBatch) {
+        port::web::YieldToPage();
         best = std::min(best, batch());
     }
     unsigned checksum = 0;

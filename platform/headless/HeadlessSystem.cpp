@@ -11,7 +11,12 @@ HeadlessSystem::FrameViewer& FirstViewer() {
     static HeadlessSystem::FrameViewer viewer;
     return viewer;
 }
+void (*gPulse)() = nullptr;
 } // namespace
+
+void SetHeadlessPulse(void (*pulse)()) {
+    gPulse = pulse;
+}
 
 HeadlessSystem::HeadlessSystem()
     : viewer_(FirstViewer()), mainThread_(std::this_thread::get_id()) {}
@@ -144,6 +149,9 @@ int HeadlessSystem::GetVersionMajor() { return versionMajor_; }
 
 void HeadlessSystem::Sleep(unsigned int milliseconds) {
     if (sleepAdvancesClock_ && std::this_thread::get_id() == mainThread_) {
+        if (gPulse != nullptr) {
+            gPulse();
+        }
         counter_->fetch_add(static_cast<std::int64_t>(milliseconds) * (kFrequency / 1000));
         if (!sleepAlsoWaits_) {
             return;
@@ -159,6 +167,9 @@ void HeadlessSystem::SetThreadPriorityBelowNormal() {
 }
 
 void HeadlessSystem::AdvanceSeconds(double seconds) {
+    if (gPulse != nullptr) {
+        gPulse();
+    }
     counter_->fetch_add(static_cast<std::int64_t>(std::llround(seconds * kFrequency)));
 }
 

@@ -112,6 +112,11 @@ class HeadlessSystem : public System {
 };
 
 // The installed back end as the headless one, or nullptr when another is installed.
+// Called on the main thread at every simulated sleep and clock step. The page's one thread runs a
+// scenario or a replay with it, yielding to the browser now and then, since nothing else in such a
+// run gives the browser its turn. Empty by default.
+void SetHeadlessPulse(void (*pulse)());
+
 HeadlessSystem* Headless();
 
 } // namespace port

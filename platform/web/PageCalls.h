@@ -5,6 +5,14 @@
 extern "C" {
 // Yields to the browser until it has painted what was drawn (ASYNCIFY).
 void tattoo_page_wait_paint(void);
+// Yields to the browser for one turn of its event loop (ASYNCIFY).
+void tattoo_page_yield(void);
+// True while the page is hidden or frozen: the game is paused.
+int tattoo_page_paused(void);
+// Returns once the page is shown again (ASYNCIFY).
+void tattoo_page_wait_shown(void);
+// performance.now() less the time the page spent hidden, in milliseconds: the game's clock.
+double tattoo_page_clock(void);
 // Shows a 240 x 320 RGBA frame; only the visible part (x, y, width, height) is drawn, the rest
 // of the picture is black.
 void tattoo_page_present(const void* rgba, int x, int y, int width, int height);

@@ -26,7 +26,7 @@ class WebAudioOutput : public AudioOutput {
         }
         render_ = std::move(render);
         rate_ = rate;
-        opened_ = emscripten_get_now();
+        opened_ = tattoo_page_clock();
         unheard_ = 0;
         Current() = this;
         return true;
@@ -51,7 +51,7 @@ class WebAudioOutput : public AudioOutput {
             // Not started yet (the browser waits for the first tap): time passes unheard, so
             // one-shots end and the music is where it would be.
             const auto due = static_cast<std::int64_t>(
-                std::floor((emscripten_get_now() - opened_) * rate_ / 1000.0));
+                std::floor((tattoo_page_clock() - opened_) * rate_ / 1000.0));
             if (due > unheard_) {
                 render_(nullptr, static_cast<int>(std::min<std::int64_t>(due - unheard_, rate_)));
                 unheard_ = due;

@@ -24,6 +24,7 @@ namespace {
 constexpr char kDataRoot[] = "/data";
 
 int (*gStateReader)() = nullptr;
+double (*gLevelTimeReader)() = nullptr;
 
 int GameState() {
     return gStateReader != nullptr ? gStateReader() : -1;
@@ -133,14 +134,21 @@ class WebSystem final : public System {
     // The handheld's Windows CE 4.2, as on the desktop.
     int GetVersionMajor() override { return 4; }
 
+    // A hidden page pauses the game here, in its sleep: no tick, no frame and no sound until it
+    // is shown, and the clock leaves out the time away. (The handheld game raised itself every
+    // 21 ticks; a page cannot, and a player called away should not lose the level's time.)
     void Sleep(unsigned int milliseconds) override {
+        WaitWhileHidden();
         web::PumpAudio();
         emscripten_sleep(milliseconds);
+        // (Hidden during the sleep: not even the tick that follows it runs until shown.)
+        WaitWhileHidden();
     }
 
-    // performance.now(): monotonic, in milliseconds with a fraction; counted in microseconds.
+    // performance.now() without the time hidden: monotonic, milliseconds with a fraction;
+    // counted in microseconds.
     std::int64_t QueryPerformanceCounter() override {
-        return static_cast<std::int64_t>(std::llround(emscripten_get_now() * 1000.0));
+        return static_cast<std::int64_t>(std::llround(tattoo_page_clock() * 1000.0));
     }
     std::int64_t QueryPerformanceFrequency() override { return 1'000'000; }
 
@@ -154,6 +162,12 @@ class WebSystem final : public System {
     std::unique_ptr<AudioOutput> OpenAudio() override { return web::MakeWebAudioOutput(); }
 
   private:
+    static void WaitWhileHidden() {
+        if (tattoo_page_paused() != 0) {
+            tattoo_page_wait_shown();
+        }
+    }
+
     bool Live(HWND window) const {
         return window != nullptr && window == window_.get() && !window->destroyed;
     }
@@ -216,9 +230,31 @@ void ShowFramesOnPage() {
         [](const Frame& frame) { ThePageFrames()->PresentFrame(frame); });
 }
 
+namespace {
+// A scenario or a replay runs without sleeping for real; a turn for the browser every 50 ms of
+// it keeps the tab alive (scrolling, closing, a test's questions) however long it runs.
+void YieldNowAndThen() {
+    static double last = emscripten_get_now();
+    const double now = emscripten_get_now();
+    if (now - last >= 50.0) {
+        tattoo_page_yield();
+        last = emscripten_get_now();
+    }
+}
+} // namespace
+
 namespace web {
 void SetStateReader(int (*reader)()) {
     gStateReader = reader;
+}
+void SetLevelTimeReader(double (*reader)()) {
+    gLevelTimeReader = reader;
+}
+void YieldNowAndThenWhileHeadless() {
+    SetHeadlessPulse(&YieldNowAndThen);
+}
+void YieldToPage() {
+    tattoo_page_yield();
 }
 } // namespace web
 
@@ -226,6 +262,11 @@ void SetStateReader(int (*reader)()) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE int tattoo_web_state() {
     return port::GameState();
+}
+
+// The level's own clock (seconds of play in this level), for the page's tests of a pause.
+extern "C" EMSCRIPTEN_KEEPALIVE double tattoo_web_level_time() {
+    return port::gLevelTimeReader != nullptr ? port::gLevelTimeReader() : -1.0;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tattoo_web_frame_hash() {

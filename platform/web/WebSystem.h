@@ -17,6 +17,12 @@ void ShowFramesOnPage();
 namespace web {
 // What the page reports as the game's state (-1 while there is no game).
 void SetStateReader(int (*reader)());
+// What the page reports as the level's time in seconds (tests of a pause).
+void SetLevelTimeReader(double (*reader)());
+// From now on a headless run yields to the browser every 50 ms or so.
+void YieldNowAndThenWhileHeadless();
+// One turn of the browser's event loop.
+void YieldToPage();
 // Mixes what the sound needs now; the web back end calls it whenever it sleeps.
 void PumpAudio();
 // The Web Audio output (WebAudioOutput.cpp).

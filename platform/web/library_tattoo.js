@@ -17,6 +17,13 @@ mergeInto(LibraryManager.library, {
             setTimeout(wake, 100);
         });
     },
+    tattoo_page_yield :
+        function() { return Asyncify.handleSleep(function(wakeUp) { setTimeout(wakeUp, 0); }); },
+    tattoo_page_paused : function() { return TattooPage.paused() ? 1 : 0; },
+    tattoo_page_wait_shown : function() {
+        return Asyncify.handleSleep(function(wakeUp) { TattooPage.whenShown(wakeUp); });
+    },
+    tattoo_page_clock : function() { return TattooPage.clock(); },
     tattoo_page_present : function(rgba, x, y, width, height) {
         TattooPage.present(HEAPU8.subarray(rgba, rgba + 240 * 320 * 4), x, y, width, height);
     },

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The web page in headless Chromium (tests/web/page-test.mjs): it loads with no console error,
+# The web page in headless Chromium, and the tests of every engine in Firefox and WebKit
+# (tests/web/page-test.mjs): it loads with no console error,
 # plays every scenario with the same output and frame hashes as tattoo-headless, takes a finger
 # on a phone and a mouse on a desktop as the stylus, keeps the score table across a reload, and
 # replays a session recorded by the desktop game in a window with the same checkpoints.
@@ -68,5 +69,49 @@ grep -q '^final ' "$work/inputs/desktop-session.rec" || fail "the recording has 
 sed '0,/^m 513 /s/^m 513 \([0-9]*\) \([0-9]*\)$/m 513 \1 1310730/' \
     "$work/inputs/desktop-session.rec" >"$work/inputs/desktop-session-changed.rec"
 
+# The desktop's display is done with; WebKit gets one of its own, large enough for a window of
+# 1280 x 800 at 3 device pixels a pixel.
+kill "$xvfb_pid" 2>/dev/null || true
+wait "$xvfb_pid" 2>/dev/null || true
+xvfb_pid=""
+
+# Every engine runs even when one fails, so a run shows all three.
+status=0
 node "$work/page-test.mjs" --page "$build/web" --headless "$headless" \
-    --inputs "$work/inputs" --out "$work/screenshots"
+    --inputs "$work/inputs" --out "$work/screenshots" || status=1
+
+# Firefox (Debian's firefox-esr over WebDriver BiDi) and WebKit (webkit2gtk-driver's
+# WebKitWebDriver and MiniBrowser, under Xvfb: it has no headless mode) run the tests of every
+# engine. Firefox's sound stays suspended for good without a sound server, so a PulseAudio of the
+# test's own with a null sink plays for both, in the session's folder, ended with the test.
+for tool in firefox-esr pulseaudio WebKitWebDriver; do
+    command -v "$tool" >/dev/null || fail "'$tool' is missing; scripts/setup.sh --test installs it"
+done
+mkdir -p "$session/pulse"
+HOME="$session/pulse" XDG_RUNTIME_DIR="$session/pulse" pulseaudio -n --daemonize=no \
+    --exit-idle-time=-1 --use-pid-file=no --log-target=file:"$session/pulse/log" \
+    --load="module-null-sink sink_name=tattoo" \
+    --load="module-native-protocol-unix socket=$session/pulse/native auth-anonymous=1" &
+pulse_pid=$!
+trap 'kill "$pulse_pid" 2>/dev/null; wait "$pulse_pid" 2>/dev/null; end_window_run "$session"' EXIT
+for _ in $(seq 1 50); do
+    [[ -S $session/pulse/native ]] && break
+    sleep 0.1
+done
+[[ -S $session/pulse/native ]] || fail "PulseAudio did not start: $(tail -n 3 "$session/pulse/log")"
+export PULSE_SERVER="unix:$session/pulse/native"
+node "$work/page-test.mjs" --engine firefox --page "$build/web" --headless "$headless" \
+    --inputs "$work/inputs" --out "$work/screenshots" || status=1
+
+# (A folder of its own: start_xvfb reads the display's number from a file there.)
+mkdir -p "$session/webkit"
+start_xvfb "$session/webkit" 3840x2560x24 || fail "Xvfb did not start for WebKit"
+# (WebKit's web process asks for a session bus it does not need; its warning is noise.)
+node "$work/page-test.mjs" --engine webkit --page "$build/web" --headless "$headless" \
+    --inputs "$work/inputs" --out "$work/screenshots" 2> >(grep -v 'D-Bus address' >&2) || status=1
+# A level at 3 device pixels a pixel, from GTK's own scale.
+GDK_SCALE=3 TATTOO_WEB_TEST_ONLY=${TATTOO_WEB_TEST_ONLY:-"a desktop"} \
+    node "$work/page-test.mjs" --engine webkit --page "$build/web" --headless "$headless" \
+    --inputs "$work/inputs" --out "$work/screenshots/webkit-dpr3" \
+    2> >(grep -v 'D-Bus address' >&2) || status=1
+exit "$status"

@@ -1,7 +1,9 @@
 // Measures the web page in headless Chromium and prints one "name<TAB>value<TAB>unit" line each:
 // time from opening the page to the first menu frame (a fresh profile's first visit, so nothing
-// is cached), the plasma frame in the browser, and the CPU share of all of Chromium's processes
-// while the page shows the menu.
+// is cached, and a reload served by the offline worker with the server gone), the plasma frame in
+// the browser, the CPU share of all of Chromium's processes while the page shows the menu against
+// a bare page that puts a changing 240 x 320 canvas on screen at the same rate, and, with the
+// page hidden behind another tab, the frames it draws and the sound samples it feeds a second.
 //   node page-bench.mjs --page DIR [--runs N] [--seconds S]
 import { readFileSync, readdirSync } from 'node:fs';
 import { launch } from './browser.mjs';
@@ -16,7 +18,7 @@ const seconds = Number(options.seconds);
 const wait = { timeout: 20000, polling: 20 };
 const ticksPerSecond = 100; // USER_HZ on Linux
 
-// User plus system time of a process and every process below it, in clock ticks.
+// User plus system time of a process and of every process below it, in clock ticks, by process.
 function treeTicks(rootPid) {
   const parent = new Map();
   const ticks = new Map();
@@ -31,14 +33,24 @@ function treeTicks(rootPid) {
       // gone meanwhile
     }
   }
-  let total = 0;
+  const tree = new Map();
   for (const [pid, value] of ticks) {
     for (let p = pid; p > 1; p = parent.get(p) ?? 0) {
       if (p === rootPid) {
-        total += value;
+        tree.set(pid, value);
         break;
       }
     }
+  }
+  return tree;
+}
+
+// The ticks spent between two readings by the processes alive at the second (a process that
+// ended meanwhile, the renderer of a page closed before, takes its whole time with it).
+function ticksBetween(before, after) {
+  let total = 0;
+  for (const [pid, value] of after) {
+    total += value - (before.get(pid) ?? 0);
   }
   return total;
 }
@@ -92,18 +104,89 @@ try {
     print('web.plasma_frame', (best * 1000).toFixed(1), 'us');
   }
 
+  // First menu frame offline: one visit caches the page, then its server is gone.
+  const offlineFirsts = [];
+  for (let i = 0; i < runs; ++i) {
+    const own = await serve(options.page, options.page);
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport({ width: 1280, height: 800 });
+    await page.goto(own.url);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, wait);
+    await own.close();
+    await page.reload();
+    await page.waitForFunction(() => typeof window.tattooFirstFrameMs === 'number', wait);
+    offlineFirsts.push(await page.evaluate(() => window.tattooFirstFrameMs));
+    await context.close();
+  }
+  offlineFirsts.sort((a, b) => a - b);
+  print('web.first_menu_frame.offline', offlineFirsts[Math.floor(offlineFirsts.length / 2)].toFixed(0),
+        'ms');
+
+  const pid = browser.process().pid;
+  // The CPU share of every browser process over `seconds`.
+  const cpu = async () => {
+    const before = treeTicks(pid);
+    const t0 = process.hrtime.bigint();
+    await sleep(seconds * 1000);
+    const after = treeTicks(pid);
+    const elapsed = Number(process.hrtime.bigint() - t0) / 1e9;
+    return (100 * ticksBetween(before, after)) / ticksPerSecond / elapsed;
+  };
+
   const page = await browser.newPage();
   await page.setViewport({ width: 1280, height: 800 });
   await page.goto(server.url);
   await page.waitForFunction(() => window.tattooReady === true && window.tattooState() === 0, wait);
   await sleep(1500);
-  const pid = browser.process().pid;
-  const before = treeTicks(pid);
-  const t0 = process.hrtime.bigint();
-  await sleep(seconds * 1000);
-  const after = treeTicks(pid);
-  const elapsed = Number(process.hrtime.bigint() - t0) / 1e9;
-  print('web.menu.cpu', ((100 * (after - before)) / ticksPerSecond / elapsed).toFixed(2), '%core');
+  const menu = await cpu();
+  print('web.menu.cpu', menu.toFixed(2), '%core');
+  // A tap in the margin starts the sound, as a player's first tap does: hidden, none is fed.
+  await page.mouse.click(5, 5);
+  await page.waitForFunction(() => window.tattooFed.samples > 0, wait);
+
+  // Hidden behind another tab: what the page still draws and feeds, and what it costs.
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await page.waitForFunction(() => document.hidden, wait);
+  const fedBefore = await page.evaluate(() => ({ ...window.tattooFed }));
+  const t0 = Date.now();
+  const hiddenCpu = await cpu();
+  const fedAfter = await page.evaluate(() => ({ ...window.tattooFed }));
+  const away = (Date.now() - t0) / 1000;
+  print('web.hidden.frames_per_s', ((fedAfter.frames - fedBefore.frames) / away).toFixed(1), '/s');
+  print('web.hidden.samples_per_s', ((fedAfter.samples - fedBefore.samples) / away).toFixed(0), '/s');
+  print('web.hidden.cpu', hiddenCpu.toFixed(2), '%core');
+  await other.close();
+  await page.close();
+
+  // The bare page: a 240 x 320 canvas changed and put on screen every 35 ms at the game's scale
+  // there (2 at 1280 x 800), the least a page showing such a picture costs.
+  const bare = await browser.newPage();
+  await bare.setViewport({ width: 1280, height: 800 });
+  await bare.setContent(`<body style="margin:0;background:#000">
+    <canvas id="c" width="480" height="640" style="position:absolute;left:400px;top:80px"></canvas>
+    <script>
+      const view = document.getElementById('c').getContext('2d', { alpha: false });
+      const source = document.createElement('canvas');
+      source.width = 240; source.height = 320;
+      const sourceView = source.getContext('2d');
+      const image = sourceView.createImageData(240, 320);
+      const pixels = new Uint32Array(image.data.buffer);
+      let t = 0;
+      setInterval(() => {
+        t++;
+        for (let i = 0; i < pixels.length; i++) pixels[i] = 0xff000000 | ((i + t) * 2654435761);
+        sourceView.putImageData(image, 0, 0);
+        view.imageSmoothingEnabled = false;
+        view.drawImage(source, 0, 0, 480, 640);
+      }, 35);
+    </script></body>`);
+  await sleep(1500);
+  const bareCpu = await cpu();
+  print('web.bare.cpu', bareCpu.toFixed(2), '%core');
+  print('web.menu.cpu_ratio', (menu / bareCpu).toFixed(2), 'x');
+  await bare.close();
 } finally {
   await browser.close();
   await server.close();

@@ -8,7 +8,11 @@ game's own art.
 
 Writes assets/icons/hicolor/NxN/apps/tattoo.png (rounded, with alpha) for
 the desktop, assets/icons/tattoo.ico (the same pictures) for the Windows
-.exe and assets/icons/tattoo-64.png (opaque) for the window. Needs
+.exe, assets/icons/tattoo-64.png (opaque) for the window, and for
+the page assets/icons/web/: 192 and 512 px rounded ones for the manifest,
+a maskable 512 px one (opaque to its edges, the heart inside the round
+safe zone a launcher may cut it to) and a 180 px opaque one for iOS's home
+screen, which rounds the corners itself. Needs
 Debian's python3-pil. The output depends on the two source pictures and
 this code only: running it twice gives the same bytes."""
 
@@ -27,6 +31,13 @@ ASSETS = os.path.join(ROOT, "assets")
 SIZES = (16, 24, 32, 48, 64, 128, 256)
 WINDOW_ICON = "icons/tattoo-64.png"
 WINDOWS_ICON = "icons/tattoo.ico"    # the .exe's icon
+WEB_ICONS = {                 # file: (size, kind)
+    "icons/web/tattoo-192.png": (192, "rounded"),
+    "icons/web/tattoo-512.png": (512, "rounded"),
+    "icons/web/tattoo-maskable-512.png": (512, "maskable"),
+    "icons/web/apple-touch-icon.png": (180, "square"),
+}
+MASKABLE_SPAN = 0.52    # the heart inside the maskable icon's safe circle (80%)
 
 PHOTO_ID = 151          # the third customer: a mid skin tone reads at 16 px
 DESIGN_ID = 170         # the heart: the one motif that survives 16 px
@@ -84,11 +95,11 @@ def design_masks(design):
     return lines, fill
 
 
-def master_masks(lines, fill, size):
+def master_masks(lines, fill, size, span=HEART_SPAN):
     """Both masks at MASTER resolution, centred, the outline thickened so
     it is at least MIN_LINE pixels wide once shrunk to size."""
     w, h = lines.size
-    scale = HEART_SPAN * MASTER / max(w, h)
+    scale = span * MASTER / max(w, h)
     mw, mh = int(round(w * scale)), int(round(h * scale))
     ox, oy = (MASTER - mw) // 2, (MASTER - mh) // 2
 
@@ -130,10 +141,10 @@ def inked(skin, ink, coverage, strength):
     return Image.composite(tinted, skin, amount)
 
 
-def draw_icon(photo, masks, size):
+def draw_icon(photo, masks, size, span=HEART_SPAN):
     """The opaque square picture of one size (RGB)."""
     lines, fill = masks
-    line_m, fill_m = master_masks(lines, fill, size)
+    line_m, fill_m = master_masks(lines, fill, size, span)
     line_s = line_m.resize((size, size), Image.BOX)
     fill_s = fill_m.resize((size, size), Image.BOX)
     skin = photo.crop(SKIN_CROP).resize((size, size), Image.LANCZOS)
@@ -194,6 +205,13 @@ def make_icons():
         if size == 64:
             out[WINDOW_ICON] = png_bytes(window_icon(square))
     out[WINDOWS_ICON] = ico_bytes(pngs)
+    for rel, (size, kind) in WEB_ICONS.items():
+        if kind == "maskable":
+            out[rel] = png_bytes(draw_icon(photo, masks, size, MASKABLE_SPAN))
+        elif kind == "square":
+            out[rel] = png_bytes(draw_icon(photo, masks, size))
+        else:
+            out[rel] = png_bytes(desktop_icon(draw_icon(photo, masks, size)))
     return out
 
 
@@ -206,6 +224,13 @@ def check_icons(files):
             continue
         img = Image.open(io.BytesIO(data))
         size = img.size[0]
+        if rel in WEB_ICONS:
+            wanted, kind = WEB_ICONS[rel]
+            mode = "RGBA" if kind == "rounded" else "RGB"
+            if img.size != (wanted, wanted) or img.mode != mode:
+                raise IconError(f"{rel}: {img.size} {img.mode}, expected "
+                                f"{wanted} px {mode}")
+            continue
         if img.size != (size, size) or size not in SIZES:
             raise IconError(f"{rel}: size {img.size}")
         if rel == WINDOW_ICON:
