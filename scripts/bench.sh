@@ -365,6 +365,8 @@ awk -v note="$window_note" -v web_note="$web_note" '
             value("web: menu CPU, all Chromium processes", "web.menu.cpu", 5, "%.2f")
             value("  bare page, changing canvas, same rate", "web.bare.cpu", "", "%.2f")
             value("  menu over bare page", "web.menu.cpu_ratio", 1.2, "%.2f")
+            value("  bare page with a 10 ms timer, as the loop", "web.bare_ticking.cpu", "", "%.2f")
+            value("  menu over that page", "web.menu.cpu_ratio_ticking", "", "%.2f")
             value("web: hidden, frames drawn a second", "web.hidden.frames_per_s", 0.1, "%.1f")
             value("web: hidden, sound samples fed a second", "web.hidden.samples_per_s", 1, "%.0f")
             value("web: hidden, CPU of all Chromium processes", "web.hidden.cpu", "", "%.2f")

@@ -2,8 +2,9 @@
 // time from opening the page to the first menu frame (a fresh profile's first visit, so nothing
 // is cached, and a reload served by the offline worker with the server gone), the plasma frame in
 // the browser, the CPU share of all of Chromium's processes while the page shows the menu against
-// a bare page that puts a changing 240 x 320 canvas on screen at the same rate, and, with the
-// page hidden behind another tab, the frames it draws and the sound samples it feeds a second.
+// a bare page that puts a changing 240 x 320 canvas on screen at the same rate (and against the
+// same with the game loop's 10 ms timer), and, with the page hidden behind another tab, the
+// frames it draws and the sound samples it feeds a second.
 //   node page-bench.mjs --page DIR [--runs N] [--seconds S]
 import { readFileSync, readdirSync } from 'node:fs';
 import { launch } from './browser.mjs';
@@ -134,37 +135,11 @@ try {
     return (100 * ticksBetween(before, after)) / ticksPerSecond / elapsed;
   };
 
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 800 });
-  await page.goto(server.url);
-  await page.waitForFunction(() => window.tattooReady === true && window.tattooState() === 0, wait);
-  await sleep(1500);
-  const menu = await cpu();
-  print('web.menu.cpu', menu.toFixed(2), '%core');
-  // A tap in the margin starts the sound, as a player's first tap does: hidden, none is fed.
-  await page.mouse.click(5, 5);
-  await page.waitForFunction(() => window.tattooFed.samples > 0, wait);
-
-  // Hidden behind another tab: what the page still draws and feeds, and what it costs.
-  const other = await browser.newPage();
-  await other.bringToFront();
-  await page.waitForFunction(() => document.hidden, wait);
-  const fedBefore = await page.evaluate(() => ({ ...window.tattooFed }));
-  const t0 = Date.now();
-  const hiddenCpu = await cpu();
-  const fedAfter = await page.evaluate(() => ({ ...window.tattooFed }));
-  const away = (Date.now() - t0) / 1000;
-  print('web.hidden.frames_per_s', ((fedAfter.frames - fedBefore.frames) / away).toFixed(1), '/s');
-  print('web.hidden.samples_per_s', ((fedAfter.samples - fedBefore.samples) / away).toFixed(0), '/s');
-  print('web.hidden.cpu', hiddenCpu.toFixed(2), '%core');
-  await other.close();
-  await page.close();
-
-  // The bare page: a 240 x 320 canvas changed and put on screen every 35 ms at the game's scale
-  // there (2 at 1280 x 800), the least a page showing such a picture costs.
-  const bare = await browser.newPage();
-  await bare.setViewport({ width: 1280, height: 800 });
-  await bare.setContent(`<body style="margin:0;background:#000">
+  // The two pages it is held against: a 240 x 320 canvas changed and put on screen every 35 ms
+  // at the game's scale there (2 at 1280 x 800), the least a page showing such a picture costs;
+  // and the same with a timer every 10 ms that does nothing, the cadence of the game's own loop
+  // (a tick, then a 10 ms sleep), which the browser wakes for whatever the tick does.
+  const bareHtml = (ticking) => `<body style="margin:0;background:#000">
     <canvas id="c" width="480" height="640" style="position:absolute;left:400px;top:80px"></canvas>
     <script>
       const view = document.getElementById('c').getContext('2d', { alpha: false });
@@ -181,12 +156,61 @@ try {
         view.imageSmoothingEnabled = false;
         view.drawImage(source, 0, 0, 480, 640);
       }, 35);
-    </script></body>`);
-  await sleep(1500);
-  const bareCpu = await cpu();
-  print('web.bare.cpu', bareCpu.toFixed(2), '%core');
-  print('web.menu.cpu_ratio', (menu / bareCpu).toFixed(2), 'x');
-  await bare.close();
+      ${ticking ? 'const tick = () => setTimeout(tick, 10); tick();' : ''}
+    </script></body>`;
+  // Each page is measured after it has settled for a few seconds: the engine compiles the hot
+  // wasm again, optimised, in the background during the first seconds (a cost of the start, not
+  // of the menu). The rounds take the three in turn, so the machine's noise falls on all alike,
+  // and the medians are given.
+  const settle = 5000;
+  const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+  const shares = { menu: [], bare: [], ticking: [] };
+  for (let round = 0; round < runs; ++round) {
+    const menuPage = await browser.newPage();
+    await menuPage.setViewport({ width: 1280, height: 800 });
+    await menuPage.goto(server.url);
+    await menuPage.waitForFunction(
+      () => window.tattooReady === true && window.tattooState() === 0, wait);
+    await sleep(settle);
+    shares.menu.push(await cpu());
+    await menuPage.close();
+    for (const [name, ticking] of [['bare', false], ['ticking', true]]) {
+      const bare = await browser.newPage();
+      await bare.setViewport({ width: 1280, height: 800 });
+      await bare.setContent(bareHtml(ticking));
+      await sleep(settle);
+      shares[name].push(await cpu());
+      await bare.close();
+    }
+  }
+  const menu = median(shares.menu);
+  print('web.menu.cpu', menu.toFixed(2), '%core');
+  print('web.bare.cpu', median(shares.bare).toFixed(2), '%core');
+  print('web.menu.cpu_ratio', (menu / median(shares.bare)).toFixed(2), 'x');
+  print('web.bare_ticking.cpu', median(shares.ticking).toFixed(2), '%core');
+  print('web.menu.cpu_ratio_ticking', (menu / median(shares.ticking)).toFixed(2), 'x');
+
+  // Hidden behind another tab: what the page still draws and feeds, and what it costs.
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 800 });
+  await page.goto(server.url);
+  await page.waitForFunction(() => window.tattooReady === true && window.tattooState() === 0, wait);
+  // A tap in the margin starts the sound, as a player's first tap does: hidden, none is fed.
+  await page.mouse.click(5, 5);
+  await page.waitForFunction(() => window.tattooFed.samples > 0, wait);
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await page.waitForFunction(() => document.hidden, wait);
+  const fedBefore = await page.evaluate(() => ({ ...window.tattooFed }));
+  const t0 = Date.now();
+  const hiddenCpu = await cpu();
+  const fedAfter = await page.evaluate(() => ({ ...window.tattooFed }));
+  const away = (Date.now() - t0) / 1000;
+  print('web.hidden.frames_per_s', ((fedAfter.frames - fedBefore.frames) / away).toFixed(1), '/s');
+  print('web.hidden.samples_per_s', ((fedAfter.samples - fedBefore.samples) / away).toFixed(0), '/s');
+  print('web.hidden.cpu', hiddenCpu.toFixed(2), '%core');
+  await other.close();
+  await page.close();
 } finally {
   await browser.close();
   await server.close();
