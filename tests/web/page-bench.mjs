@@ -105,7 +105,8 @@ try {
     print('web.plasma_frame', (best * 1000).toFixed(1), 'us');
   }
 
-  // First menu frame offline: one visit caches the page, then its server is gone.
+  // First menu frame offline: one visit caches the page, then its server is gone. The reload
+  // comes from the menu, as a player's would, once the first visit has loaded.
   const offlineFirsts = [];
   for (let i = 0; i < runs; ++i) {
     const own = await serve(options.page, options.page);
@@ -113,6 +114,7 @@ try {
     const page = await context.newPage();
     await page.setViewport({ width: 1280, height: 800 });
     await page.goto(own.url);
+    await page.waitForFunction(() => typeof window.tattooFirstFrameMs === 'number', wait);
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, wait);
     await own.close();
     await page.reload();
