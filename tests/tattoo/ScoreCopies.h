@@ -71,6 +71,17 @@ struct Round {
     int leftovers = 0;       // temporaries of copies killed between creating and renaming
 };
 
+// The round's end as the data folder shows it once every copy has ended: the temporaries left,
+// and the final table (a broken one is the round's first fault, unless it had one already).
+inline void NoteTheEnd(Round& round, std::size_t leftovers,
+                       const std::optional<ScoreBytes>& final) {
+    round.leftovers = static_cast<int>(leftovers);
+    round.zeros = final ? ZerosIn(*final).value_or(-1) : -1;
+    if (round.zeros < 0 && round.broken.empty()) {
+        round.broken = "at the end: " + Hex(final);
+    }
+}
+
 // Rounds of kCopies copies ending a game worth 0 together: every total reaches the table and
 // every read finds a whole one. run(random, kill) plays a round with `kill` copies killed.
 template <class RunRound> void CheckEveryTotalKept(RunRound run, int rounds) {

@@ -84,12 +84,8 @@ class ScoreFileCopiesTest : public ScoreFileFixture {
                 }
             }
         }
-        round.leftovers = static_cast<int>(Temporaries(dataRoot).size());
-        const std::optional<ScoreBytes> final = ReadFile();
-        round.zeros = final ? ZerosIn(*final).value_or(-1) : -1;
-        if (round.zeros < 0 && round.broken.empty()) {
-            round.broken = "at the end: " + Hex(final);
-        }
+        const std::size_t leftovers = Temporaries(dataRoot).size();
+        NoteTheEnd(round, leftovers, ReadFile());
         return round;
     }
 };
