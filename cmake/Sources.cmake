@@ -23,8 +23,8 @@ tattoo_add_files(tattoo_core
 # The platform layer every build has: the interface, what back ends share (kit/) and the back
 # ends without a window.
 tattoo_add_files(tattoo_core
-    platform/AudioOutput.cpp platform/DecodingAhead.cpp platform/LogMessage.cpp
-    platform/Presentation.cpp platform/Resources.cpp platform/SleepingWork.cpp platform/System.cpp
+    platform/AudioOutput.cpp platform/DecodingAhead.cpp platform/FileAccess.cpp
+    platform/LogMessage.cpp platform/Presentation.cpp platform/Resources.cpp platform/SleepingWork.cpp platform/System.cpp
     platform/Threads.cpp
     platform/kit/FrameScaler.cpp platform/kit/Letterbox.cpp platform/kit/Stylus.cpp
     platform/headless/HeadlessSystem.cpp

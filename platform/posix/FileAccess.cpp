@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <system_error>
 #include <vector>
 
 namespace port {
@@ -32,16 +31,6 @@ bool MakePrivateFolder(const std::string& parent, const std::string& prefix, std
         return false;
     }
     path = writable.data();
-    return true;
-}
-
-bool RemoveFolderTree(const std::string& path, std::string& error) {
-    std::error_code code;
-    std::filesystem::remove_all(path, code);
-    if (code) {
-        error = "cannot remove the temporary folder " + path + ": " + code.message();
-        return false;
-    }
     return true;
 }
 

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <random>
-#include <system_error>
 
 namespace port {
 namespace {
@@ -56,16 +55,6 @@ bool MakePrivateFolder(const std::string& parent, const std::string& prefix, std
     }
     error = Reason("cannot create a temporary folder in", parent, cause);
     return false;
-}
-
-bool RemoveFolderTree(const std::string& path, std::string& error) {
-    std::error_code code;
-    std::filesystem::remove_all(PathFromUtf8(path), code);
-    if (code) {
-        error = "cannot remove the temporary folder " + path + ": " + code.message();
-        return false;
-    }
-    return true;
 }
 
 bool WriteFileNoLinks(const std::string& path, const void* bytes, std::size_t size,

@@ -18,6 +18,11 @@ if (( EUID == 0 )); then
     chmod 755 "$work"
     chown nobody "$HOME" "$XDG_DATA_HOME"
     as_limited=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    # A checkout under root's own home (mode 700) is out of that user's reach: a copy of the
+    # game (its resources are inside it) is run instead.
+    cp "$tattoo" "$work/tattoo"
+    chmod 755 "$work/tattoo"
+    tattoo="$work/tattoo"
 fi
 status=0
 # The user's own processes already reach the limit, so no new thread can be made.
