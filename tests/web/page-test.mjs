@@ -77,6 +77,27 @@ function headlessRun(input) {
 }
 
 // A page with every console error or warning, failed load and uncaught exception written down.
+// Firefox ESR before 153 has no WebDriver BiDi command to override the screen's orientation,
+// which puppeteer sends beside the viewport's; the viewport is set all the same, and what the
+// tests need of it is checked here instead.
+async function setViewport(page, viewport) {
+  try {
+    await page.setViewport(viewport);
+  } catch (error) {
+    if (!/unknown command emulation\.setScreenOrientationOverride/.test(error.message)) {
+      throw error;
+    }
+    const wanted = [viewport.width, viewport.height, viewport.deviceScaleFactor ?? 1];
+    const now = () => [innerWidth, innerHeight, devicePixelRatio].join();
+    const set = await page.waitForFunction((w) => [innerWidth, innerHeight, devicePixelRatio].join() === w,
+                                           { timeout: 2000, polling: 20 }, wanted.join())
+      .then(() => true, () => false);
+    if (!set) {
+      throw new Error(`the viewport is ${await page.evaluate(now)}, not ${wanted.join()}`);
+    }
+  }
+}
+
 async function openPage(browser, url, viewport, before) {
   const page = await browser.newPage();
   page.problems = [];
@@ -88,7 +109,7 @@ async function openPage(browser, url, viewport, before) {
   page.on('pageerror', (error) => page.problems.push(`uncaught: ${error.message}`));
   page.on('requestfailed', (request) =>
     page.problems.push(`failed to load ${request.url()}: ${request.failure()?.errorText}`));
-  await page.setViewport(viewport);
+  await setViewport(page, viewport);
   if (before) {
     await before(page);
   }
