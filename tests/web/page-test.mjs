@@ -961,7 +961,11 @@ const tests = [
                                    JSON.stringify([name]), kWait, `tattoo-${version}2`)
         .catch(async () => check(false, 'caches after the update: ' +
                                  JSON.stringify(await page.evaluate(() => caches.keys()))));
-      check(page.problems.length === 0, page.problems.join('\n'));
+      // The page's own reload to take the new version cuts off what the old start still loaded
+      // (its icons): aborted, not failed.
+      const problems = page.problems.filter(
+        (line) => !/^failed to load .*: (NS_BINDING_ABORTED|net::ERR_ABORTED)$/.test(line));
+      check(problems.length === 0, problems.join('\n'));
     } finally {
       await context.close();
       await own.close();
